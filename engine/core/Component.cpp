@@ -8,11 +8,17 @@ namespace sky {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -37,8 +43,12 @@ void Component::StopRoutine(const RoutineHandle& handle) {
   if (state && state->hasOwner && state->owner.Get() == this) Engine::Current().routines().Stop(state);
 }
 
-void Component::StopAllRoutines() { Engine::Current().routines().StopAllOf(this); }
+void Component::StopAllRoutines() {
+  Engine::Current().routines().StopAllOf(this);
+}
 
-std::string Component::DescribeForLog() const { return gameObject_ ? gameObject_->DescribeForLog() : "?"; }
+std::string Component::DescribeForLog() const {
+  return gameObject_ ? gameObject_->DescribeForLog() : "?";
+}
 
 }  // namespace sky

@@ -21,7 +21,8 @@ class Component : public Object {
   [[nodiscard]] Transform& transform() const;
   [[nodiscard]] const std::string& name() const;
 
-  // A disabled component gets no updates; its routines keep running (only deactivating the object stops them).
+  // A disabled component gets no updates; its routines keep running (only deactivating the object stops
+  // them).
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.

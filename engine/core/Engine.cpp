@@ -53,7 +53,8 @@ Engine::~Engine() {
     std::vector<GameObject*> roots;
     for (auto& [key, object] : objects_)
       if (!object->transform().parent()) roots.push_back(object.get());
-    for (GameObject* root : roots) DestroyImmediate(root);
+    for (GameObject* root : roots)
+      DestroyImmediate(root);
   }
   modules_.clear();
   currentEngine = previous_;
@@ -64,7 +65,9 @@ Engine& Engine::Current() {
   return *currentEngine;
 }
 
-Engine* Engine::CurrentOrNull() { return currentEngine; }
+Engine* Engine::CurrentOrNull() {
+  return currentEngine;
+}
 
 void Engine::UseVirtualClock(float secondsPerFrame) {
   virtualClock_ = true;
@@ -76,7 +79,9 @@ void Engine::UseRealClock() {
   lastClock_ = MonotonicSeconds();
 }
 
-double Engine::RealSecondsSinceStart() const { return MonotonicSeconds() - clockStart_; }
+double Engine::RealSecondsSinceStart() const {
+  return MonotonicSeconds() - clockStart_;
+}
 
 GameObject* Engine::CreateGameObject(std::string_view name, Transform* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
@@ -97,7 +102,8 @@ void Engine::Destroy(GameObject* object) {
   if (!object || object->IsDestroyRequested()) return;
   object->VisitHierarchy(true, [](const GameObject& o) {
     const_cast<GameObject&>(o).MarkDestroyRequested();
-    for (const auto& c : o.components()) c->MarkDestroyRequested();
+    for (const auto& c : o.components())
+      c->MarkDestroyRequested();
     return true;
   });
   pendingObjectDestroys_.emplace_back(object);
@@ -136,7 +142,8 @@ void Engine::TearDownComponent(Component& component, bool removeFromOwner) {
 
 void Engine::TearDown(GameObject& object) {
   // Children first, last child first, so a parent's OnDestroy still sees a consistent object.
-  while (!object.transform_.children_.empty()) TearDown(object.transform_.children_.back()->gameObject());
+  while (!object.transform_.children_.empty())
+    TearDown(object.transform_.children_.back()->gameObject());
   for (auto it = object.components_.rbegin(); it != object.components_.rend(); ++it) {
     if (object.Token()->target == nullptr) break;
     TearDownComponent(**it, false);
@@ -184,7 +191,8 @@ void Engine::RunComponentCreation(Component& component) {
 void Engine::OnActiveInHierarchyChanged(GameObject& object, bool nowActive) {
   // Copy the list: callbacks may add components.
   std::vector<Component*> components;
-  for (auto& c : object.components_) components.push_back(c.get());
+  for (auto& c : object.components_)
+    components.push_back(c.get());
   for (Component* c : components) {
     if (c->Token()->target == nullptr) continue;
     if (nowActive) {
@@ -249,7 +257,8 @@ void Engine::RunPhysicsSteps() {
     time_.inFixedStep = true;
     time_.fixedTime += step;
     ForEachStartedComponent([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
-    for (auto& module : modules_) module->OnPhysicsStep(time_.fixedDeltaTime);
+    for (auto& module : modules_)
+      module->OnPhysicsStep(time_.fixedDeltaTime);
     ++time_.physicsStepCount;
     routines_.RunPhysicsStepPhase();
     time_.inFixedStep = false;
@@ -259,7 +268,8 @@ void Engine::RunPhysicsSteps() {
 
 void Engine::Step(float frameSeconds) {
   ++time_.frameCount;
-  for (auto& module : modules_) module->OnFrameBegin();
+  for (auto& module : modules_)
+    module->OnFrameBegin();
   ActivatePendingScene();
 
   double real;
@@ -281,23 +291,29 @@ void Engine::Step(float frameSeconds) {
   RunStarts();
   ForEachStartedComponent([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
   routines_.RunFramePhase();
-  for (auto& module : modules_) module->OnTweens();
-  for (auto& module : modules_) module->OnAnimate();
+  for (auto& module : modules_)
+    module->OnTweens();
+  for (auto& module : modules_)
+    module->OnAnimate();
   ForEachStartedComponent([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
-  for (auto& module : modules_) module->OnRender();
+  for (auto& module : modules_)
+    module->OnRender();
   routines_.RunEndOfFramePhase();
   RunDeferredDestruction();
-  for (auto& module : modules_) module->OnEndOfFrame();
+  for (auto& module : modules_)
+    module->OnEndOfFrame();
 }
 
 void Engine::StepFrames(int frames) {
-  for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+  for (int i = 0; i < frames && !quitRequested_; ++i)
+    Step();
 }
 
 void Engine::StepSeconds(float seconds) {
   double end = time_.unscaledTime + seconds - 1e-9;
   // A frame always advances the clock by at least the virtual step, so this ends.
-  for (int guard = 0; time_.unscaledTime < end && !quitRequested_ && guard < 10'000'000; ++guard) Step();
+  for (int guard = 0; time_.unscaledTime < end && !quitRequested_ && guard < 10'000'000; ++guard)
+    Step();
 }
 
 void Engine::RunDeferredDestruction() {
@@ -326,9 +342,13 @@ Scene& Engine::CreateScene(std::string_view name) {
   return *scenes_.back();
 }
 
-Scene& Engine::activeScene() { return *activeScene_; }
+Scene& Engine::activeScene() {
+  return *activeScene_;
+}
 
-void Engine::SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+void Engine::SetActiveScene(Scene& scene) {
+  activeScene_ = &scene;
+}
 
 Scene* Engine::GetSceneByName(std::string_view name) const {
   for (const auto& scene : scenes_)
@@ -349,7 +369,8 @@ void Engine::UnloadAllButSurvivors() {
     if (scene.get() == dontDestroyScene_) continue;
     for (int round = 0; round < MAX_DESTRUCTION_ROUNDS && !scene->roots_.empty(); ++round) {
       std::vector<GameObject*> roots = scene->roots_;
-      for (GameObject* root : roots) TearDown(*root);
+      for (GameObject* root : roots)
+        TearDown(*root);
     }
   }
   std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() != dontDestroyScene_; });

@@ -31,8 +31,9 @@
 
 namespace sky {
 
-// Background scene load with held-back activation: progress climbs to 0.9 while allowSceneActivation is false;
-// once allowed, the scene replaces the loaded ones at the start of the next frame and isDone turns true.
+// Background scene load with held-back activation: progress climbs to 0.9 while allowSceneActivation is
+// false; once allowed, the scene replaces the loaded ones at the start of the next frame and isDone turns
+// true.
 struct SceneLoadOperation {
   std::string sceneName;
   float progress = 0;
@@ -142,7 +143,8 @@ class Engine {
     std::vector<T*> out;
     for (Scene* scene : LoadedScenes())
       for (GameObject* root : scene->GetRootGameObjects())
-        for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        for (T* c : root->GetComponentsInChildren<T>(includeInactive))
+          out.push_back(c);
     return out;
   }
 

@@ -6,12 +6,12 @@ namespace sky {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  virtual void OnFrameBegin() {}                      // input is read here
+  virtual void OnFrameBegin() {}                       // input is read here
   virtual void OnPhysicsStep(float /*fixedDelta*/) {}  // after physics-step updates: simulate, then triggers
   virtual void OnTweens() {}
   virtual void OnAnimate() {}
   virtual void OnRender() {}
-  virtual void OnEndOfFrame() {}                      // after end-of-frame routines and destruction
+  virtual void OnEndOfFrame() {}  // after end-of-frame routines and destruction
 };
 
 }  // namespace sky

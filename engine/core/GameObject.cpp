@@ -16,17 +16,21 @@ void GameObject::Destroy(GameObject* object) {
   if (object) object->engine_.Destroy(object);
 }
 
-GameObject* GameObject::Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  return Engine::Current().Find(nameOrPath);
+}
 
 Scene* GameObject::scene() const {
   const Transform* t = &transform_;
-  while (t->parent()) t = t->parent();
+  while (t->parent())
+    t = t->parent();
   return t->gameObject().scene_;
 }
 
 void GameObject::SetLayerRecursively(int layer) {
   layer_ = layer;
-  for (Transform* child : transform_.children()) child->gameObject().SetLayerRecursively(layer);
+  for (Transform* child : transform_.children())
+    child->gameObject().SetLayerRecursively(layer);
 }
 
 void GameObject::SetActive(bool active) {
@@ -43,7 +47,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   engine_.OnActiveInHierarchyChanged(*this, now);
   // Copy: callbacks may reparent children.
   std::vector<Transform*> children = transform_.children();
-  for (Transform* child : children) child->gameObject().UpdateActiveInHierarchy(now);
+  for (Transform* child : children)
+    child->gameObject().UpdateActiveInHierarchy(now);
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {

@@ -46,8 +46,7 @@ class GameObject final : public Object {
   // Adds a component; it is created (Awake, OnEnable) at once when the object is active, otherwise on its
   // first activation. Start runs before the first update the component takes part in.
   template <class T, class... Args>
-    requires std::is_base_of_v<Component, T>
-  T* AddComponent(Args&&... args) {
+  requires std::is_base_of_v<Component, T> T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
     AttachComponent(std::move(component));
@@ -91,7 +90,8 @@ class GameObject final : public Object {
   [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     VisitHierarchy(includeInactive, [&](const GameObject& object) {
-      for (T* c : object.GetComponents<T>()) out.push_back(c);
+      for (T* c : object.GetComponents<T>())
+        out.push_back(c);
       return true;
     });
     return out;
@@ -107,7 +107,8 @@ class GameObject final : public Object {
   [[nodiscard]] std::vector<T*> GetComponentsInParent() const {
     std::vector<T*> out;
     for (const Transform* t = &transform_; t != nullptr; t = t->parent())
-      for (T* c : t->gameObject().GetComponents<T>()) out.push_back(c);
+      for (T* c : t->gameObject().GetComponents<T>())
+        out.push_back(c);
     return out;
   }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -106,9 +106,15 @@ void CaptureLogSink::Clear() {
   records_.clear();
 }
 
-void Log::Info(std::string_view message, const Object* context) { Write(LogLevel::Info, message, context); }
-void Log::Warning(std::string_view message, const Object* context) { Write(LogLevel::Warning, message, context); }
-void Log::Error(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
+void Log::Info(std::string_view message, const Object* context) {
+  Write(LogLevel::Info, message, context);
+}
+void Log::Warning(std::string_view message, const Object* context) {
+  Write(LogLevel::Warning, message, context);
+}
+void Log::Error(std::string_view message, const Object* context) {
+  Write(LogLevel::Error, message, context);
+}
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
   LogState& state = State();
@@ -120,11 +126,16 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     fallback.Write(record);
     return;
   }
-  for (LogSink* sink : state.sinks) sink->Write(record);
+  for (LogSink* sink : state.sinks)
+    sink->Write(record);
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimumLevel = static_cast<int>(level); }
-LogLevel Log::MinimumLevel() { return static_cast<LogLevel>(State().minimumLevel.load()); }
+void Log::SetMinimumLevel(LogLevel level) {
+  State().minimumLevel = static_cast<int>(level);
+}
+LogLevel Log::MinimumLevel() {
+  return static_cast<LogLevel>(State().minimumLevel.load());
+}
 
 void Log::AddSink(LogSink* sink) {
   std::lock_guard lock(State().mutex);

@@ -14,9 +14,15 @@ inline constexpr float EPSILON = 1e-6f;
 [[nodiscard]] constexpr float Clamp(float value, float low, float high) {
   return value < low ? low : (value > high ? high : value);
 }
-[[nodiscard]] constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-[[nodiscard]] constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-[[nodiscard]] constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+[[nodiscard]] constexpr float Clamp01(float value) {
+  return Clamp(value, 0.0f, 1.0f);
+}
+[[nodiscard]] constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+[[nodiscard]] constexpr float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 [[nodiscard]] inline float InverseLerp(float a, float b, float value) {
   return a == b ? 0.0f : Clamp01((value - a) / (b - a));
 }

@@ -23,9 +23,9 @@ struct Matrix4 {
   [[nodiscard]] static Matrix4 Orthographic(float halfHeight, float aspect, float nearClip, float farClip);
 
   [[nodiscard]] Matrix4 operator*(const Matrix4& o) const;
-  [[nodiscard]] Vector3 MultiplyPoint(Vector3 p) const;       // with perspective divide
-  [[nodiscard]] Vector3 MultiplyPoint3x4(Vector3 p) const;    // affine only
-  [[nodiscard]] Vector3 MultiplyVector(Vector3 v) const;      // no translation
+  [[nodiscard]] Vector3 MultiplyPoint(Vector3 p) const;     // with perspective divide
+  [[nodiscard]] Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine only
+  [[nodiscard]] Vector3 MultiplyVector(Vector3 v) const;    // no translation
   [[nodiscard]] Matrix4 Inverse() const;
   [[nodiscard]] Matrix4 Transposed() const;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Base of everything that lives in a scene (objects and their components), and Ref<T>, the checked weak handle
-// every stored reference goes through. A Ref reads as empty once its target has been destroyed, so a manager or
-// a routine that outlives what it points at sees null instead of freed memory.
+// Base of everything that lives in a scene (objects and their components), and Ref<T>, the checked weak
+// handle every stored reference goes through. A Ref reads as empty once its target has been destroyed, so a
+// manager or a routine that outlives what it points at sees null instead of freed memory.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,8 +47,7 @@ class Ref {
   Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, as for pointers
   Ref(T* target) : token_(target ? target->Token() : nullptr) {}  // NOLINT: pointers convert implicitly
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : token_(other.Token()) {}  // NOLINT
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : token_(other.Token()) {}  // NOLINT
 
   [[nodiscard]] T* Get() const {
     return token_ && token_->target ? static_cast<T*>(token_->target) : nullptr;

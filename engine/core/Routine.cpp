@@ -16,7 +16,9 @@ constexpr int MAX_CONTINUATION_DEPTH = 1024;
 
 }  // namespace
 
-Routine::FinalAwaiter Routine::promise_type::final_suspend() noexcept { return {}; }
+Routine::FinalAwaiter Routine::promise_type::final_suspend() noexcept {
+  return {};
+}
 
 void Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
   if (RoutineState* state = handle.promise().state) state->finished = true;
@@ -80,7 +82,9 @@ bool RoutineHandle::Awaiter::await_suspend(Routine::Handle parent) {
   return true;
 }
 
-bool WaitAwaiter::await_ready() const noexcept { return wait.kind == RoutineWaitKind::Frames && wait.frames <= 0; }
+bool WaitAwaiter::await_ready() const noexcept {
+  return wait.kind == RoutineWaitKind::Frames && wait.frames <= 0;
+}
 
 void WaitAwaiter::await_suspend(Routine::Handle routine) {
   RoutineState* state = routine.promise().state;
@@ -94,7 +98,9 @@ void WaitAwaiter::await_suspend(Routine::Handle routine) {
   state->wait = std::move(wait);
 }
 
-WaitAwaiter NextFrame() { return WaitFrames(1); }
+WaitAwaiter NextFrame() {
+  return WaitFrames(1);
+}
 
 WaitAwaiter WaitFrames(int frames) {
   WaitAwaiter a;
@@ -143,7 +149,9 @@ WaitAwaiter WaitWhile(std::function<bool()> condition) {
   return a;
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Routine routine, Component* owner) {
   Routine::Handle handle = routine.Release();
@@ -203,7 +211,8 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
 
 void RoutineScheduler::StopAll() {
   auto snapshot = routines_;
-  for (auto& state : snapshot) Stop(state);
+  for (auto& state : snapshot)
+    Stop(state);
   if (passDepth_ == 0) Sweep();
 }
 

@@ -9,9 +9,9 @@
 //   }
 //   ... StartRoutine(Blink());
 //
-// Every wait except WaitEndOfFrame and WaitPhysicsStep is checked from the next frame's routine phase on, so a
-// routine never resumes twice in one pass. Awaiting a Routine starts it as a child and resumes the parent as
-// soon as the child ends; awaiting a RoutineHandle waits for a routine that is already running. Exceptions
+// Every wait except WaitEndOfFrame and WaitPhysicsStep is checked from the next frame's routine phase on, so
+// a routine never resumes twice in one pass. Awaiting a Routine starts it as a child and resumes the parent
+// as soon as the child ends; awaiting a RoutineHandle waits for a routine that is already running. Exceptions
 // escaping a routine are logged and end that routine only.
 //
 // Member functions make good routines; a capturing lambda does not (its captures die with the lambda object).
@@ -30,14 +30,23 @@ class Component;
 struct TimeState;
 struct RoutineState;
 
-enum class RoutineWaitKind { None, Frames, PhysicsStep, GameSeconds, RealSeconds, EndOfFrame, Condition, Child };
+enum class RoutineWaitKind {
+  None,
+  Frames,
+  PhysicsStep,
+  GameSeconds,
+  RealSeconds,
+  EndOfFrame,
+  Condition,
+  Child
+};
 
 struct RoutineWait {
   RoutineWaitKind kind = RoutineWaitKind::None;
-  int64_t frames = 0;          // Frames: how many
-  double seconds = 0;          // GameSeconds / RealSeconds: how long
+  int64_t frames = 0;  // Frames: how many
+  double seconds = 0;  // GameSeconds / RealSeconds: how long
   std::function<bool()> condition;
-  bool resumeWhen = true;      // Condition: resume when condition() == resumeWhen
+  bool resumeWhen = true;  // Condition: resume when condition() == resumeWhen
   std::weak_ptr<RoutineState> child;
   // Filled in when the wait starts.
   int64_t startFrame = 0;
@@ -92,7 +101,9 @@ struct Routine::ChildAwaiter {
   bool await_suspend(Handle parent);
   void await_resume() noexcept {}
 };
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{std::move(*this), nullptr}; }
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+  return ChildAwaiter{std::move(*this), nullptr};
+}
 
 // A weak handle to a started routine.
 class RoutineHandle {

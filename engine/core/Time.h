@@ -7,11 +7,11 @@
 namespace sky {
 
 struct TimeState {
-  double time = 0;               // game seconds since start-up
-  double unscaledTime = 0;       // real seconds since start-up (of the engine's clock)
-  double fixedTime = 0;          // game seconds simulated by physics steps
-  float deltaTime = 0;           // game seconds of this frame
-  float unscaledDeltaTime = 0;   // real seconds of this frame
+  double time = 0;              // game seconds since start-up
+  double unscaledTime = 0;      // real seconds since start-up (of the engine's clock)
+  double fixedTime = 0;         // game seconds simulated by physics steps
+  float deltaTime = 0;          // game seconds of this frame
+  float unscaledDeltaTime = 0;  // real seconds of this frame
   float timeScale = 1;
   float maximumDeltaTime = 1.0f / 3.0f;
   float fixedDeltaTime = 0.02f;

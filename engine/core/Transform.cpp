@@ -39,7 +39,8 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+  for (const Transform* p = parent_; p; p = p->parent_)
+    s = Vector3::Scale(s, p->localScale_);
   return s;
 }
 
@@ -75,7 +76,8 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 up) {
 
 Transform& Transform::root() {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return *t;
 }
 
@@ -148,7 +150,8 @@ bool Transform::SetParent(Transform* newParent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
-    // Scale can only be kept exactly under axis-aligned parents; divide per axis, which is what that case needs.
+    // Scale can only be kept exactly under axis-aligned parents; divide per axis, which is what that case
+    // needs.
     Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::One();
     auto safeDivide = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
     SetLocalScale({safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
@@ -183,7 +186,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 std::string Transform::Path() const {
   std::string path = gameObject_.name();
-  for (const Transform* p = parent_; p; p = p->parent_) path = p->gameObject().name() + "/" + path;
+  for (const Transform* p = parent_; p; p = p->parent_)
+    path = p->gameObject().name() + "/" + path;
   return path;
 }
 

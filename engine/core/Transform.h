@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the parent/children hierarchy.
-// World values are derived from the chain of parents on demand, so a moved parent never leaves stale children.
+// World values are derived from the chain of parents on demand, so a moved parent never leaves stale
+// children.
 #include <string_view>
 #include <vector>
 
@@ -50,14 +51,18 @@ class Transform {
   [[nodiscard]] Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
   [[nodiscard]] Vector3 TransformPoint(Vector3 localPoint) const;
   [[nodiscard]] Vector3 InverseTransformPoint(Vector3 worldPoint) const;
-  [[nodiscard]] Vector3 TransformDirection(Vector3 localDirection) const { return rotation() * localDirection; }
+  [[nodiscard]] Vector3 TransformDirection(Vector3 localDirection) const {
+    return rotation() * localDirection;
+  }
   [[nodiscard]] Vector3 InverseTransformDirection(Vector3 worldDirection) const {
     return Quaternion::Inverse(rotation()) * worldDirection;
   }
   [[nodiscard]] Vector3 TransformVector(Vector3 localVector) const;
 
   void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
-  void Rotate(Vector3 localEulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(localEulerDegrees)); }
+  void Rotate(Vector3 localEulerDegrees) {
+    SetLocalRotation(localRotation_ * Quaternion::Euler(localEulerDegrees));
+  }
   void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 
   // Hierarchy.

@@ -41,7 +41,9 @@ struct Vector2 {
   static constexpr Vector2 Zero() { return {0, 0}; }
   static constexpr Vector2 One() { return {1, 1}; }
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+  return v * s;
+}
 
 struct Vector3 {
   float x = 0, y = 0, z = 0;
@@ -73,13 +75,17 @@ struct Vector3 {
   [[nodiscard]] static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  [[nodiscard]] static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  [[nodiscard]] static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+  }
   [[nodiscard]] static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
   [[nodiscard]] static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     t = Mathf::Clamp01(t);
     return a + (b - a) * t;
   }
-  [[nodiscard]] static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+  [[nodiscard]] static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+  }
   [[nodiscard]] static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
     Vector3 delta = target - current;
     float d = delta.Magnitude();
@@ -113,6 +119,8 @@ struct Vector3 {
   static constexpr Vector3 Right() { return {1, 0, 0}; }
   static constexpr Vector3 Left() { return {-1, 0, 0}; }
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+  return v * s;
+}
 
 }  // namespace sky

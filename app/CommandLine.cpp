@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace skystairs {
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+std::string HomeFallback(const char* xdgVariable, const char* homeRelative) {
+  if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg) return std::string(xdg) + "/skystairs";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/" + homeRelative + "/skystairs";
+  return "./skystairs-data";
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+  return HomeFallback("XDG_DATA_HOME", ".local/share");
+}
+std::string DefaultConfigDir() {
+  return HomeFallback("XDG_CONFIG_HOME", ".config");
+}
+
+std::string UsageText() {
+  return "usage: skystairs [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--config-dir DIR]\n"
+         "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
+         "args\"]\n"
+         "                 [--help]";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  AppOptions options;
+  auto fail = [](std::string error) { return ParseResult{std::nullopt, std::move(error)}; };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) return false;
+      out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--help" || flag == "-h") {
+      options.showHelp = true;
+    } else if (flag == "--frames") {
+      if (!value(text) || !ParseInt(text, options.frames) || options.frames < 0)
+        return fail("--frames needs a whole number of frames (0 or more)");
+    } else if (flag == "--seconds") {
+      if (!value(text) || !ParseFloat(text, options.seconds) || !(options.seconds >= 0))
+        return fail("--seconds needs a number of seconds (0 or more)");
+    } else if (flag == "--data-dir") {
+      if (!value(options.dataDir) || options.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (flag == "--config-dir") {
+      if (!value(options.configDir) || options.configDir.empty()) return fail("--config-dir needs a folder");
+    } else if (flag == "--assets") {
+      if (!value(options.assetsDir) || options.assetsDir.empty()) return fail("--assets needs a folder");
+    } else if (flag == "--log-level") {
+      if (!value(text) || !sky::ParseLogLevel(text, options.logLevel))
+        return fail("--log-level needs info, warning or error");
+    } else if (flag == "--cmd") {
+      if (!value(text) || text.empty()) return fail("--cmd needs a command such as \"progression.level 3\"");
+      options.commands.push_back(text);
+    } else {
+      return fail("unknown flag: " + flag);
+    }
+  }
+  return ParseResult{options, {}};
+}
+
+}  // namespace skystairs

@@ -1,0 +1,35 @@
+#pragma once
+// The game's command line. Parsing is separate from running so tests can check every flag and every error.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace skystairs {
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;        // -1: run until the window closes (windowed) or the demo ends (headless)
+  float seconds = -1;     // -1: no time limit
+  std::string dataDir;    // empty: $XDG_DATA_HOME/skystairs
+  std::string configDir;  // empty: $XDG_CONFIG_HOME/skystairs
+  std::string assetsDir;  // empty: the source tree's assets/ folder, else ./assets
+  sky::LogLevel logLevel = sky::LogLevel::Warning;
+  std::vector<std::string> commands;  // developer console lines, run after start-up
+  bool showHelp = false;
+};
+
+struct ParseResult {
+  std::optional<AppOptions> options;  // empty on error
+  std::string error;                  // what was wrong, for the usage message
+};
+
+[[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+[[nodiscard]] std::string UsageText();
+
+// Default folders, from the XDG variables with their documented fallbacks.
+[[nodiscard]] std::string DefaultDataDir();
+[[nodiscard]] std::string DefaultConfigDir();
+
+}  // namespace skystairs

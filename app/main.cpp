@@ -1,0 +1,30 @@
+// skystairs: the game. See README.md for the flags.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  skystairs::ParseResult parsed = skystairs::ParseCommandLine(arguments);
+  if (!parsed.options) {
+    std::fprintf(stderr, "skystairs: %s\n%s\n", parsed.error.c_str(), skystairs::UsageText().c_str());
+    return 2;
+  }
+  const skystairs::AppOptions& options = *parsed.options;
+  if (options.showHelp) {
+    std::printf("%s\n", skystairs::UsageText().c_str());
+    return 0;
+  }
+  sky::Log::SetMinimumLevel(options.logLevel);
+
+  skystairs::AppHost host(options);
+  if (!host.Boot()) return 1;
+  if (!options.headless) {
+    std::printf("Skystairs: this build has no window yet; running headless.\n");
+  }
+  return host.RunHeadless();
+}

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace skystairs {
+namespace {
+
+TEST(CommandLineTest, EveryFlagIsRead) {
+  ParseResult r = ParseCommandLine({"--headless", "--frames", "120", "--seconds", "2.5", "--data-dir",
+                                    "/tmp/d", "--config-dir", "/tmp/c", "--assets", "/tmp/a", "--log-level",
+                                    "info", "--cmd", "progression.level 3", "--cmd", "skins.unlockall"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_TRUE(r.options->headless);
+  EXPECT_EQ(r.options->frames, 120);
+  EXPECT_FLOAT_EQ(r.options->seconds, 2.5f);
+  EXPECT_EQ(r.options->dataDir, "/tmp/d");
+  EXPECT_EQ(r.options->configDir, "/tmp/c");
+  EXPECT_EQ(r.options->assetsDir, "/tmp/a");
+  EXPECT_EQ(r.options->logLevel, sky::LogLevel::Info);
+  ASSERT_EQ(r.options->commands.size(), 2u);
+  EXPECT_EQ(r.options->commands[0], "progression.level 3");
+}
+
+TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a whole number of frames (0 or more)"},
+      {{"--frames", "ten"}, "--frames needs a whole number of frames (0 or more)"},
+      {{"--frames", "-3"}, "--frames needs a whole number of frames (0 or more)"},
+      {{"--frames", "12x"}, "--frames needs a whole number of frames (0 or more)"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds (0 or more)"},
+      {{"--log-level", "loud"}, "--log-level needs info, warning or error"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--cmd", ""}, "--cmd needs a command such as \"progression.level 3\""},
+      {{"--fly"}, "unknown flag: --fly"},
+      {{"headless"}, "unknown flag: headless"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(r.options) << c.arguments[0];
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace skystairs
