@@ -1,0 +1,39 @@
+#pragma once
+// The player's key-value preference store: string and integer values by key, kept in memory and written to
+// one JSON file (atomically) on Flush. A damaged file is logged and read as empty, so settings fall back to
+// their defaults instead of stopping the game.
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace sky {
+
+class PreferenceStore {
+ public:
+  // The store every component uses; point it at a file before the game starts.
+  [[nodiscard]] static PreferenceStore& Shared();
+
+  // Loads the file (missing is fine: an empty store). Unflushed values are dropped.
+  void Open(std::string path);
+  [[nodiscard]] const std::string& Path() const { return path_; }
+
+  [[nodiscard]] bool HasKey(const std::string& key) const;
+  void SetString(const std::string& key, std::string value);
+  void SetInt(const std::string& key, int value);
+  // A missing key, or one holding the other kind, gives the fallback.
+  [[nodiscard]] std::string GetString(const std::string& key, const std::string& fallback = {}) const;
+  [[nodiscard]] int GetInt(const std::string& key, int fallback = 0) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Writes the file; false (and logged) when it cannot.
+  bool Flush();
+  [[nodiscard]] int FlushCount() const { return flushCount_; }
+
+ private:
+  std::string path_;
+  std::map<std::string, std::variant<int, std::string>> values_;
+  int flushCount_ = 0;
+};
+
+}  // namespace sky
