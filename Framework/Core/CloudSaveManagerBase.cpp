@@ -1,0 +1,3 @@
+#include "Framework/Core/CloudSaveManagerBase.h"
+
+sky::Ref<CloudSaveManagerBase> CloudSaveManagerBase::instance;
