@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/Files.h"
+#include "engine/services/PreferenceStore.h"
+
 namespace skystairs {
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
@@ -30,8 +34,14 @@ bool AppHost::Boot() {
     sky::Log::Error("Assets folder not found: " + assetsDir_);
     return false;
   }
+  // A data folder that cannot be written is reported, and the game runs on with defaults.
   std::filesystem::create_directories(dataDir_, error);
   if (error) sky::Log::Warning("Data folder " + dataDir_ + " cannot be created: " + error.message());
+  sky::Files::SetPersistentDataPath(dataDir_);
+  sky::Files::SetPackagedDataPath(assetsDir_);
+  sky::PreferenceStore::Shared().Open(configDir_ + "/preferences.json");
+  sky::AnalyticsClient::Shared().Reset();
+  sky::AnalyticsClient::Shared().Initialize(dataDir_);
   return true;
 }
 
