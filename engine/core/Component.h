@@ -51,6 +51,9 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The app went to the background (paused = true) or came back; and the app is about to quit.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
 
  private:
   friend class Engine;

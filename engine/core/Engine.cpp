@@ -304,6 +304,21 @@ void Engine::Step(float frameSeconds) {
     module->OnEndOfFrame();
 }
 
+void Engine::NotifyApplicationPause(bool paused) {
+  if (applicationPaused_ == paused) return;
+  applicationPaused_ = paused;
+  // A snapshot: handlers may add or destroy components.
+  std::vector<Ref<Component>> snapshot(updateList_.begin(), updateList_.end());
+  for (Ref<Component>& ref : snapshot)
+    if (Component* c = ref.Get()) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void Engine::NotifyApplicationQuit() {
+  std::vector<Ref<Component>> snapshot(updateList_.begin(), updateList_.end());
+  for (Ref<Component>& ref : snapshot)
+    if (Component* c = ref.Get()) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+}
+
 void Engine::StepFrames(int frames) {
   for (int i = 0; i < frames && !quitRequested_; ++i)
     Step();

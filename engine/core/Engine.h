@@ -82,6 +82,10 @@ class Engine {
   // Runs frames until at least `seconds` of real (clock) time have passed.
   void StepSeconds(float seconds);
   void RequestQuit() { quitRequested_ = true; }
+  // Tells every live component (active or not) that the app was paused or resumed, or is quitting.
+  void NotifyApplicationPause(bool paused);
+  void NotifyApplicationQuit();
+  [[nodiscard]] bool ApplicationPaused() const { return applicationPaused_; }
   [[nodiscard]] bool QuitRequested() const { return quitRequested_; }
 
   [[nodiscard]] TimeState& time() { return time_; }
@@ -188,6 +192,7 @@ class Engine {
   double lastClock_ = 0;
   double physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  bool applicationPaused_ = false;
   Engine* previous_ = nullptr;
 };
 

@@ -137,3 +137,27 @@ TEST_F(LifeCycleTest, DestroyingOneComponentLeavesTheObjectAndItsOtherComponents
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+struct PauseListener : Component {
+  std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+
+TEST(ApplicationEventsTest, PauseAndQuitReachEveryComponentOncePerChangeEvenOnInactiveObjects) {
+  Engine engine;
+  GameObject* object = GameObject::Create("A");
+  auto* listener = object->AddComponent<PauseListener>();
+  object->SetActive(false);
+  engine.NotifyApplicationPause(true);
+  engine.NotifyApplicationPause(true);
+  engine.NotifyApplicationPause(false);
+  engine.NotifyApplicationQuit();
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+}  // namespace
+}  // namespace sky::test
