@@ -1,0 +1,88 @@
+#include "engine/data/Json.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sky {
+namespace {
+
+// Accepts everything and remembers where the parser gave up; used only to describe a file that failed, so
+// valid files are parsed once.
+class ErrorFinder final : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    failed = true;
+    this->position = position;
+    return false;
+  }
+
+  bool failed = false;
+  std::size_t position = 0;
+};
+
+}  // namespace
+
+std::string_view JsonKindName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "binary data";
+  }
+}
+
+std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error&) {
+  }
+  ErrorFinder finder;
+  Json::sax_parse(text.begin(), text.end(), &finder);
+  // The parser's position counts the characters read, the offending one included.
+  size_t offending = finder.position > 0 ? finder.position - 1 : 0;
+  offending = std::min(offending, text.size());
+  size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offending, '\n'));
+  size_t lineStart = text.rfind('\n', offending == 0 ? 0 : offending - 1);
+  if (offending == 0 || lineStart == std::string_view::npos) lineStart = static_cast<size_t>(-1);
+  size_t column = offending - lineStart;
+  std::string what = "end of input";
+  if (offending < text.size()) {
+    auto c = static_cast<unsigned char>(text[offending]);
+    if (c < 0x20 || c == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof code, "<U+%04X>", c);
+      what = std::string("'") + code + "'";
+    } else {
+      what = std::string("'") + static_cast<char>(c) + "'";
+    }
+  }
+  problem = "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+            ": unexpected " + what;
+  return std::nullopt;
+}
+
+}  // namespace sky
