@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/data/Resources.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
@@ -39,9 +40,11 @@ bool AppHost::Boot() {
   if (error) sky::Log::Warning("Data folder " + dataDir_ + " cannot be created: " + error.message());
   sky::Files::SetPersistentDataPath(dataDir_);
   sky::Files::SetPackagedDataPath(assetsDir_);
+  sky::Resources::SetRoot(assetsDir_);
+  engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
   sky::PreferenceStore::Shared().Open(configDir_ + "/preferences.json");
+  // The analytics client starts in the first loading step; events until then wait in memory.
   sky::AnalyticsClient::Shared().Reset();
-  sky::AnalyticsClient::Shared().Initialize(dataDir_);
   return true;
 }
 
