@@ -1,0 +1,92 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/VorbisFile.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
+#include "engine/services/Files.h"
+
+namespace sky {
+namespace {
+
+std::atomic<uint64_t> nextClipId{1};
+
+void LogClipError(std::string_view source, std::string_view reason) {
+  Log::Error("Audio clip '" + std::string(source) + "' cannot be loaded: " + std::string(reason));
+}
+
+bool StartsWith(std::span<const uint8_t> bytes, const char (&magic)[5]) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      data_(std::move(samples)),
+      id_(nextClipId.fetch_add(1)) {}
+
+AudioClipPtr AudioClip::Create(std::string name, int channels, int frequency,
+                               std::vector<int16_t> interleavedSamples) {
+  if (channels < 1 || channels > MAX_CHANNELS) {
+    LogClipError(name, std::to_string(channels) + " channels (mono and stereo are supported)");
+    return nullptr;
+  }
+  if (frequency < MIN_FREQUENCY || frequency > MAX_FREQUENCY) {
+    LogClipError(name, "sample rate " + std::to_string(frequency) + " Hz is out of range");
+    return nullptr;
+  }
+  if (interleavedSamples.size() % size_t(channels) != 0) {
+    LogClipError(name, std::to_string(interleavedSamples.size()) + " samples do not make whole frames of " +
+                           std::to_string(channels) + " channels");
+    return nullptr;
+  }
+  return AudioClipPtr(new AudioClip(std::move(name), channels, frequency, std::move(interleavedSamples)));
+}
+
+AudioClipPtr AudioClip::CreateFromFloats(std::string name, int channels, int frequency,
+                                         std::span<const float> interleavedSamples) {
+  std::vector<int16_t> converted(interleavedSamples.size());
+  std::transform(interleavedSamples.begin(), interleavedSamples.end(), converted.begin(), [](float value) {
+    // NaN reads as silence rather than as whatever the cast makes of it.
+    float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    return static_cast<int16_t>(std::lround(clamped * 32767.0f));
+  });
+  return Create(std::move(name), channels, frequency, std::move(converted));
+}
+
+AudioClipPtr AudioClip::Decode(std::span<const uint8_t> bytes, std::string_view sourceName) {
+  std::string error;
+  std::optional<DecodedAudio> decoded;
+  if (StartsWith(bytes, "RIFF")) {
+    decoded = DecodeWav(bytes, error);
+  } else if (StartsWith(bytes, "OggS")) {
+    decoded = DecodeVorbis(bytes, error);
+  } else {
+    error = "neither a WAV nor an Ogg Vorbis file";
+  }
+  if (!decoded) {
+    LogClipError(sourceName, error);
+    return nullptr;
+  }
+  std::string name = std::filesystem::path(sourceName).stem().string();
+  return Create(std::move(name), decoded->channels, decoded->frequency, std::move(decoded->samples));
+}
+
+AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
+  std::string error;
+  std::optional<Bytes> bytes = Files::ReadAll(path.string(), &error);
+  if (!bytes) {
+    LogClipError(path.string(), error.empty() ? "the file cannot be read" : error);
+    return nullptr;
+  }
+  return Decode(*bytes, path.string());
+}
+
+}  // namespace sky

@@ -1,0 +1,15 @@
+#pragma once
+// The ear of the game, as far as a 2D game needs one: one volume over every sound and a pause that holds
+// every voice where it is (the app going to the background). Both act on the current engine's audio module
+// and do nothing without one.
+namespace sky {
+
+class AudioListener {
+ public:
+  [[nodiscard]] static float volume();
+  static void SetVolume(float volume);  // clamped to [0, 1]
+  [[nodiscard]] static bool pause();
+  static void SetPause(bool paused);
+};
+
+}  // namespace sky
