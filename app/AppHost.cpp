@@ -1,15 +1,41 @@
 #include "app/AppHost.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
+#include "Framework/Core/CRandom.h"
+#include "Framework/Core/DebugConsole.h"
+#include "Framework/Core/FrameworkTypes.h"
+#include "Framework/Core/SceneTransitionManager.h"
+#include "Framework/Core/StartupManager.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/data/LayerNames.h"
 #include "engine/data/Resources.h"
+#include "engine/nav/NavigationModule.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Window.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
+#include "tools/showcase/ShowcaseScene.h"
 
 namespace skystairs {
+namespace {
+
+// Room for the tweens and sequences a busy screen runs, reserved up front.
+constexpr int TWEEN_CAPACITY = 400;
+constexpr int SEQUENCE_CAPACITY = 150;
+// Without limits a headless run plays ten seconds of game.
+constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+
+}  // namespace
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   assetsDir_ = options_.assetsDir.empty() ? FindAssetsDir() : options_.assetsDir;
@@ -18,15 +44,58 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   engine_ = std::make_unique<sky::Engine>();
   // Input comes first in every frame.
   input_ = engine_->AddModule<sky::InputModule>();
+  pendingCommands_ = options_.commands;
 }
 
-AppHost::~AppHost() = default;
+AppHost::~AppHost() {
+  if (engine_) engine_->NotifyApplicationQuit();
+  // Scene objects (and the save queue, which drains when destroyed) go before the modules and the window.
+  engine_.reset();
+  window_.reset();
+}
 
 std::string AppHost::FindAssetsDir() {
   std::error_code error;
   std::filesystem::path source = std::filesystem::path(SKYSTAIRS_SOURCE_DIR) / "assets";
   if (std::filesystem::is_directory(source, error)) return source.string();
   return "assets";
+}
+
+bool AppHost::OpenWindow() {
+  if (options_.headless) return false;
+  sky::WindowOptions windowOptions;
+  windowOptions.width = options_.windowWidth;
+  windowOptions.height = options_.windowHeight;
+  windowOptions.fullscreen = options_.fullscreen;
+  std::string error;
+  window_ = sky::Window::Open(windowOptions, error);
+  if (!window_) {
+    std::printf("Skystairs: no window (%s); running headless.\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void AppHost::AddModules() {
+  sky::Engine& engine = *engine_;
+  // Agents are planned before the simulation moves bodies in each physics step.
+  engine.AddModule<sky::NavigationModule>();
+  engine.AddModule<sky::PhysicsModule>();
+  sky::TweenSettings tweens;
+  tweens.tweenCapacity = TWEEN_CAPACITY;
+  tweens.sequenceCapacity = SEQUENCE_CAPACITY;
+  engine.AddModule<sky::TweenModule>(tweens);
+  engine.AddModule<sky::ui::UiModule>();
+  sky::AudioSettings audio;
+  audio.output = windowed() ? sky::AudioOutput::Automatic : sky::AudioOutput::Silent;
+  engine.AddModule<sky::AudioModule>(audio);
+  std::unique_ptr<sky::Renderer> renderer;
+  if (window_) {
+    std::string error;
+    renderer = window_->CreateRenderer(error);
+    if (!renderer) sky::Log::Error("The renderer cannot start: " + error + "; nothing will be drawn");
+  }
+  engine.AddModule<sky::RenderModule>(std::move(renderer));
 }
 
 bool AppHost::Boot() {
@@ -40,27 +109,99 @@ bool AppHost::Boot() {
   if (error) sky::Log::Warning("Data folder " + dataDir_ + " cannot be created: " + error.message());
   sky::Files::SetPersistentDataPath(dataDir_);
   sky::Files::SetPackagedDataPath(assetsDir_);
-  sky::Resources::SetRoot(assetsDir_);
-  engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
   sky::PreferenceStore::Shared().Open(configDir_ + "/preferences.json");
   // The analytics client starts in the first loading step; events until then wait in memory.
   sky::AnalyticsClient::Shared().Reset();
-  return true;
+  if (options_.seed) Utils::CRandom::Seed(*options_.seed);
+
+  sky::Resources::SetRoot(assetsDir_);
+  sky::PhysicsLayers::LoadFile(assetsDir_ + "/Physics/Layers.json");
+  sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
+  RegisterFrameworkCoreTypes();
+  engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
+
+  OpenWindow();
+  if (window_) {
+    engine_->UseRealClock();
+  } else {
+    engine_->UseVirtualClock(1.0f / 60.0f);
+  }
+  AddModules();
+  return LoadFirstScene();
 }
 
-int AppHost::RunHeadless() {
-  engine_->UseVirtualClock(1.0f / 60.0f);
-  // Without limits a headless run plays ten seconds of game.
-  int frames = options_.frames;
-  if (frames < 0 && options_.seconds < 0) frames = 600;
-  if (frames >= 0) {
-    engine_->StepFrames(frames);
-  } else {
-    engine_->StepSeconds(options_.seconds);
+bool AppHost::LoadFirstScene() {
+  if (options_.scene == "Showcase") {
+    BuildShowcaseScene(*engine_);
+    return true;
   }
-  std::printf("Skystairs ran %lld frames headless (%.2f s of game time).\n",
-              static_cast<long long>(sky::Time::frameCount()), sky::Time::time());
-  return 0;
+  return engine_->LoadScene("StartupScene");
+}
+
+void AppHost::RunPendingCommands() {
+  if (pendingCommands_.empty() || !StartupManager::IsInitialized()) return;
+  // Commands act on the game scene, so they wait until it has been entered and initialised.
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
+  if (transitions && transitions->GetSceneLoadProgress() < 1) return;
+  std::vector<std::string> commands;
+  commands.swap(pendingCommands_);
+  for (const std::string& line : commands)
+    DebugConsole::Execute(line);
+}
+
+void AppHost::StepFrame() {
+  engine_->Step();
+  RunPendingCommands();
+}
+
+bool AppHost::TakeScreenshot() {
+  sky::RenderModule* render = engine_->GetModule<sky::RenderModule>();
+  bool succeeded = false;
+  std::string outcome = "not taken";
+  render->RequestScreenshot(options_.screenshotPath, [&](bool ok, const std::string& pathOrError) {
+    succeeded = ok;
+    outcome = pathOrError;
+  });
+  engine_->Step();
+  if (succeeded) {
+    std::printf("Screenshot written to %s\n", outcome.c_str());
+  } else {
+    sky::Log::Error("Screenshot not written: " + outcome);
+  }
+  return succeeded;
+}
+
+int AppHost::Run() {
+  int frameLimit = options_.frames;
+  if (!window_ && frameLimit < 0 && options_.seconds < 0) frameLimit = DEFAULT_HEADLESS_FRAMES;
+  // The last frame is the one captured, so a screenshot run steps one frame less before it.
+  const bool screenshot = !options_.screenshotPath.empty();
+  if (screenshot && frameLimit > 0) --frameLimit;
+  const double timeLimit = options_.seconds;
+  const auto frameBudget = std::chrono::duration<double>(1.0 / 60.0);
+
+  for (int64_t frame = 0; !engine_->QuitRequested(); ++frame) {
+    if (frameLimit >= 0 && frame >= frameLimit) break;
+    if (timeLimit >= 0 && sky::Time::unscaledTime() >= timeLimit - 1e-9) break;
+    if (window_) {
+      auto started = std::chrono::steady_clock::now();
+      if (!window_->PumpEvents(*input_)) break;
+      StepFrame();
+      window_->Present();
+      // Vsync paces most displays; this keeps a display without it from spinning a core.
+      auto spent = std::chrono::steady_clock::now() - started;
+      if (spent < frameBudget * 0.5) std::this_thread::sleep_for(frameBudget * 0.5 - spent);
+    } else {
+      StepFrame();
+    }
+  }
+  int exitCode = 0;
+  if (screenshot && !TakeScreenshot()) exitCode = 1;
+  if (!window_) {
+    std::printf("Skystairs ran %lld frames headless (%.2f s of game time).\n",
+                static_cast<long long>(sky::Time::frameCount()), sky::Time::time());
+  }
+  return exitCode;
 }
 
 }  // namespace skystairs

@@ -4,11 +4,16 @@
 // as a player's run does.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+
+namespace sky {
+class Window;
+}
 
 namespace skystairs {
 
@@ -19,28 +24,40 @@ class AppHost {
   AppHost(const AppHost&) = delete;
   AppHost& operator=(const AppHost&) = delete;
 
-  // Adds the modules, points resources at the assets folder and loads "StartupScene". False when the scene
-  // cannot be loaded (the reason is logged).
+  // Adds the modules, points resources at the assets folder and loads "StartupScene" (or the scene the
+  // options name). With a window (not headless and a display exists) the game draws into it. False when the
+  // game cannot start (the reason is logged).
   bool Boot();
-  // Runs frames until the frame or time limit, or a quit request. Returns the process exit code.
-  int RunHeadless();
+  // Runs until the frame or time limit, the window closing, or a quit request. Returns the exit code.
+  int Run();
+  // One frame, with the developer commands run once start-up has finished.
+  void StepFrame();
 
   [[nodiscard]] sky::Engine& engine() { return *engine_; }
   [[nodiscard]] sky::InputModule& input() { return *input_; }
   [[nodiscard]] const AppOptions& options() const { return options_; }
   [[nodiscard]] const std::string& assetsDir() const { return assetsDir_; }
   [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
+  [[nodiscard]] bool windowed() const { return window_ != nullptr; }
 
   // The source tree's assets folder when it exists, else ./assets.
   [[nodiscard]] static std::string FindAssetsDir();
 
  private:
+  void AddModules();
+  bool OpenWindow();
+  bool LoadFirstScene();
+  void RunPendingCommands();
+  bool TakeScreenshot();
+
   AppOptions options_;
   std::string assetsDir_;
   std::string dataDir_;
   std::string configDir_;
+  std::unique_ptr<sky::Window> window_;
   std::unique_ptr<sky::Engine> engine_;
   sky::InputModule* input_ = nullptr;
+  std::vector<std::string> pendingCommands_;
 };
 
 }  // namespace skystairs

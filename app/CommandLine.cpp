@@ -74,6 +74,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--cmd") {
       if (!value(text) || text.empty()) return fail("--cmd needs a command such as \"progression.level 3\"");
       options.commands.push_back(text);
+    } else if (flag == "--window") {
+      size_t x = std::string::npos;
+      if (value(text)) x = text.find('x');
+      if (x == std::string::npos || !ParseInt(text.substr(0, x), options.windowWidth) ||
+          !ParseInt(text.substr(x + 1), options.windowHeight) || options.windowWidth < 64 ||
+          options.windowHeight < 64 || options.windowWidth > 16384 || options.windowHeight > 16384)
+        return fail("--window needs a size such as 576x1280 (64 to 16384 pixels each way)");
+    } else if (flag == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (flag == "--screenshot") {
+      if (!value(options.screenshotPath) || options.screenshotPath.empty())
+        return fail("--screenshot needs a file");
+    } else if (flag == "--scene") {
+      if (!value(options.scene) || options.scene != "Showcase")
+        return fail("--scene knows one scene: Showcase");
+    } else if (flag == "--seed") {
+      int seed = 0;
+      if (!value(text) || !ParseInt(text, seed)) return fail("--seed needs a whole number");
+      options.seed = seed;
     } else {
       return fail("unknown flag: " + flag);
     }

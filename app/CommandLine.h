@@ -16,7 +16,12 @@ struct AppOptions {
   std::string configDir;  // empty: $XDG_CONFIG_HOME/skystairs
   std::string assetsDir;  // empty: the source tree's assets/ folder, else ./assets
   sky::LogLevel logLevel = sky::LogLevel::Warning;
-  std::vector<std::string> commands;  // developer console lines, run after start-up
+  std::vector<std::string> commands;      // developer console lines, run after start-up
+  int windowWidth = 0, windowHeight = 0;  // 0: fit the display
+  bool fullscreen = false;
+  std::string screenshotPath;  // PNG of the last frame of the run
+  std::string scene;           // a scene to show instead of the game ("Showcase")
+  std::optional<int> seed;     // seeds the shared random generator, for repeatable runs
   bool showHelp = false;
 };
 

@@ -23,8 +23,5 @@ int main(int argc, char** argv) {
 
   skystairs::AppHost host(options);
   if (!host.Boot()) return 1;
-  if (!options.headless) {
-    std::printf("Skystairs: this build has no window yet; running headless.\n");
-  }
-  return host.RunHeadless();
+  return host.Run();
 }

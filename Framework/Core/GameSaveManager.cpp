@@ -1,10 +1,15 @@
 #include "Framework/Core/GameSaveManager.h"
 
+#include "engine/data/Registry.h"
+
 #include "Framework/Core/GameSave.h"
+#include "Framework/Core/ResourceManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace Internal {
+
+SKY_COMPONENT(GameSaveManager, "GameSaveManager") {}
 
 sky::Ref<GameSaveManager> GameSaveManager::instance;
 
@@ -95,5 +100,5 @@ void GameSaveManager::Drain() {
 }  // namespace Internal
 
 namespace Internal {
-void GameSaveManager::QueueInit() {}
+void GameSaveManager::QueueInit() { ResourceManager::Queue([this] { Init(); }, "Internal.GameSaveManager"); }
 }  // namespace Internal

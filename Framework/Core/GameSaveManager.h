@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+
+namespace sky {
+template <class T>
+class FieldTable;
+}  // namespace sky
 #include "engine/services/AsyncFileWriter.h"
 
 namespace Internal {
@@ -21,6 +26,7 @@ struct SaveQueueElement {
 
 class GameSaveManager : public sky::Component {
  public:
+  static void Describe(sky::FieldTable<GameSaveManager>& fields);
   static constexpr size_t MAX_SAVE_QUEUE_SIZE = 50;
   static sky::Ref<GameSaveManager> instance;
 
@@ -29,6 +35,11 @@ class GameSaveManager : public sky::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // Going to the background may be the last thing the app does: everything waiting is written first.
+  void OnApplicationPause(bool paused) override {
+    if (paused) Drain();
+  }
+  void OnApplicationQuit() override { Drain(); }
 
   void Save(const std::string& name, std::vector<uint8_t> bytes);
   // Loading-queue step: starts the queue writer.

@@ -1,8 +1,8 @@
 #pragma once
 // The 2D geometry the UI toolkit hands to the renderer each frame: indexed triangles in screen pixels (origin
 // bottom-left, y up) grouped into commands that share a material, a texture and a clip rectangle. The UI
-// tessellates everything itself (rounded corners, radial fills, gradients as vertex colours), so a renderer only
-// needs three fragment programs and a scissor.
+// tessellates everything itself (rounded corners, radial fills, gradients as vertex colours), so a renderer
+// only needs three fragment programs and a scissor.
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +30,7 @@ struct UiDrawCommand {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   bool clipped = false;
-  Rect clip;  // pixels, used when clipped
+  Rect clip;                  // pixels, used when clipped
   float sdfSharpness = 1.0f;  // SdfText: screen pixels per distance-field unit, for anti-aliasing width
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// A TrueType font rasterised into a signed-distance-field atlas, so text stays crisp at every size, both in the
-// UI and as 3D text. Glyphs are added to the atlas on first use. CPU-only: the atlas is an Image the renderer
-// uploads.
+// A TrueType font rasterised into a signed-distance-field atlas, so text stays crisp at every size, both in
+// the UI and as 3D text. Glyphs are added to the atlas on first use. CPU-only: the atlas is an Image the
+// renderer uploads.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,8 +37,16 @@ class Font {
   [[nodiscard]] virtual float Ascent() const = 0;                          // in font-size units
   [[nodiscard]] virtual float Descent() const = 0;                         // negative, in font-size units
   [[nodiscard]] virtual float LineHeight() const = 0;                      // in font-size units
-  // Distance-field units per atlas pixel spread; used by the SdfText material.
+  // How fast the field changes: distance-field units (the atlas value's full 0..1 range) per font-size unit.
+  // Text drawn at p pixels per font-size unit has p / SdfSpread() screen pixels per field unit, the SdfText
+  // material's sdfSharpness (SdfSharpness below).
   [[nodiscard]] virtual float SdfSpread() const = 0;
+  [[nodiscard]] float SdfSharpness(float pixelSize) const {
+    float spread = SdfSpread();
+    return spread > 0 ? pixelSize / spread : 1.0f;
+  }
+  // The atlas is A8 and keeps its size, so a glyph's UVs never change once returned (its pixels appear
+  // when Atlas()->version is bumped).
   [[nodiscard]] virtual const ImagePtr& Atlas() const = 0;
   [[nodiscard]] virtual const std::string& Path() const = 0;
 

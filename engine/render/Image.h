@@ -1,7 +1,7 @@
 #pragma once
 // A CPU-side picture (RGBA8 or single-channel A8) that the renderer uploads on first use and again whenever
-// `version` changes. Font atlases, generated icons and decoded video frames are Images; the null renderer never
-// uploads anything, so headless runs keep working with the same objects.
+// `version` changes. Font atlases, generated icons and decoded video frames are Images; the null renderer
+// never uploads anything, so headless runs keep working with the same objects.
 #include <cstdint>
 #include <memory>
 #include <vector>

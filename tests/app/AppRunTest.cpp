@@ -2,7 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "tests/support/TestApp.h"
 
 namespace {
 
@@ -33,11 +39,58 @@ TEST(AppRunTest, BadFlagPrintsUsageAndExitsTwo) {
   EXPECT_NE(r.output.find("--frames needs a whole number"), std::string::npos) << r.output;
 }
 
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(AppRunTest, HeadlessRunStopsAfterTheRequestedFrames) {
-  std::string dataDir = testing::TempDir() + "skystairs-app-run";
-  RunResult r = RunGame("--headless --frames 30 --data-dir " + dataDir);
+  sky::test::TemporaryFolder data, config;
+  RunResult r = RunGame("--headless --frames 30 --data-dir " + data.path().string() + " --config-dir " +
+                        config.path().string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("ran 30 frames headless"), std::string::npos) << r.output;
+}
+
+TEST(AppRunTest, AFirstRunStartsUpIntoTheGameSceneAndASecondRunReadsItsSavesBack) {
+  sky::test::TemporaryFolder data, config;
+  std::string folders = " --data-dir " + data.path().string() + " --config-dir " + config.path().string();
+  RunResult first = RunGame("--headless --frames 120 --log-level info" + folders);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const char* inOrder[] = {"Loading step 1/", "Loading done", "switching to GameScene", "PreInit", "Init"};
+  size_t at = 0;
+  for (const char* line : inOrder) {
+    size_t found = first.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << first.output;
+    at = found;
+  }
+  EXPECT_EQ(first.output.find("[error]"), std::string::npos) << first.output;
+  using Bytes = std::vector<unsigned char>;
+  EXPECT_EQ(ReadBytes(data.path() / "Saves" / "session.bin"), (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(ReadBytes(data.path() / "Saves" / "retention.bin").size(), 4u + 8 + 8 + 4);
+  EXPECT_TRUE(std::filesystem::exists(config.path() / "preferences.json"));
+
+  RunResult second = RunGame("--headless --frames 120" + folders);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(ReadBytes(data.path() / "Saves" / "session.bin"), (Bytes{0, 0, 0, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(ReadBytes(data.path() / "Saves" / "session.bin1"), (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST(AppRunTest, ABadConsoleCommandIsAWarningAndTheRunGoesOn) {
+  sky::test::TemporaryFolder data, config;
+  RunResult r = RunGame("--headless --frames 120 --cmd \"nosuch.command 3\" --data-dir " +
+                        data.path().string() + " --config-dir " + config.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[warning] Unknown console command \"nosuch.command\""), std::string::npos)
+      << r.output;
+}
+
+TEST(AppRunTest, AReadOnlyDataFolderIsReportedAndTheGameRunsOn) {
+  RunResult r =
+      RunGame("--headless --frames 120 --data-dir /proc/skystairs-cannot-exist --config-dir /proc/nope");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("cannot be created"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ran 120 frames headless"), std::string::npos) << r.output;
 }
 
 }  // namespace

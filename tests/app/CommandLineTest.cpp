@@ -19,6 +19,16 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(r.options->logLevel, sky::LogLevel::Info);
   ASSERT_EQ(r.options->commands.size(), 2u);
   EXPECT_EQ(r.options->commands[0], "progression.level 3");
+
+  ParseResult window = ParseCommandLine({"--window", "720x1600", "--fullscreen", "--screenshot", "/tmp/s.png",
+                                         "--scene", "Showcase", "--seed", "-7"});
+  ASSERT_TRUE(window.options) << window.error;
+  EXPECT_EQ(window.options->windowWidth, 720);
+  EXPECT_EQ(window.options->windowHeight, 1600);
+  EXPECT_TRUE(window.options->fullscreen);
+  EXPECT_EQ(window.options->screenshotPath, "/tmp/s.png");
+  EXPECT_EQ(window.options->scene, "Showcase");
+  EXPECT_EQ(window.options->seed, -7);
 }
 
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
@@ -37,6 +47,12 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--cmd", ""}, "--cmd needs a command such as \"progression.level 3\""},
       {{"--fly"}, "unknown flag: --fly"},
       {{"headless"}, "unknown flag: headless"},
+      {{"--window", "576"}, "--window needs a size such as 576x1280 (64 to 16384 pixels each way)"},
+      {{"--window", "10x10"}, "--window needs a size such as 576x1280 (64 to 16384 pixels each way)"},
+      {{"--window", "x1280"}, "--window needs a size such as 576x1280 (64 to 16384 pixels each way)"},
+      {{"--scene", "Moon"}, "--scene knows one scene: Showcase"},
+      {{"--seed", "1.5"}, "--seed needs a whole number"},
+      {{"--screenshot"}, "--screenshot needs a file"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);

@@ -1,0 +1,10 @@
+#include "Framework/Core/DoNotDestroyOnLoad.h"
+
+#include "engine/core/Engine.h"
+#include "engine/data/Registry.h"
+
+SKY_COMPONENT(DoNotDestroyOnLoad, "DoNotDestroyOnLoad") {}
+
+void DoNotDestroyOnLoad::Start() {
+  sky::Engine::Current().DontDestroyOnLoad(&gameObject());
+}

@@ -1,0 +1,7 @@
+#include "Framework/Core/ReusableObject.h"
+
+#include "engine/data/Registry.h"
+
+SKY_COMPONENT(ReusableObject, "ReusableObject") {
+  fields.Add("id", &ReusableObject::id);
+}

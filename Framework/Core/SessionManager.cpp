@@ -1,0 +1,70 @@
+#include "Framework/Core/SessionManager.h"
+
+#include "engine/data/Registry.h"
+
+#include "Framework/Core/Analytics.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "Framework/Core/GameSave.h"
+#include "Framework/Core/ResourceManager.h"
+#include "engine/core/Time.h"
+#include "engine/services/WallClock.h"
+
+SKY_COMPONENT(SessionManager, "SessionManager") {}
+
+void SessionManager::Awake() {
+  ResourceManager::Queue([this] { Init(); }, "SessionManager");
+  EventManager::Listen<Events::Core::Init>(this, [this] { OnInit(); });
+  EventManager::Listen<Events::Progression::Start>(this, [this] { OnStart(); });
+  EventManager::Listen<Events::Core::SessionStart>(this, [this] { OnSessionStart(); });
+  EventManager::Listen<Events::DataStorage::CloudSaveLoaded>(this, [this] { Load(); });
+}
+
+void SessionManager::Init() { Load(); }
+
+void SessionManager::Load() {
+  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+    sessionNum = 0;
+    Save();
+    return;
+  }
+  GameSave save(GameSave::Type::READ, -1);
+  save.Load(SAVE_FILE_NAME);
+  sessionNum = save.ReadInt(0);
+}
+
+void SessionManager::Save() {
+  GameSave save(GameSave::Type::WRITE, SAVE_FILE_VERSION);
+  save.WriteInt(sessionNum);
+  save.Save(SAVE_FILE_NAME);
+}
+
+void SessionManager::OnInit() {
+  if (firstSessionSent) return;
+  firstSessionSent = true;
+  NewSessionStarted();
+}
+
+void SessionManager::NewSessionStarted() {
+  ++sessionNum;
+  Save();
+  EventManager::Raise<Events::Core::SessionStart>();
+}
+
+void SessionManager::OnSessionStart() {
+  SessionAnalytics::OnSessionTime(sky::WallClock::ToCivil(sky::WallClock::NowLocalTicks()).hour);
+  SessionAnalytics::OnSessionStart(sessionNum);
+}
+
+void SessionManager::OnStart() { SessionAnalytics::OnSessionLevel(sessionNum); }
+
+void SessionManager::OnApplicationPause(bool pausedNow) {
+  if (!firstSessionSent) return;
+  if (pausedNow) {
+    paused = true;
+    pauseTime = sky::Time::realtimeSinceStartup();
+  } else if (paused) {
+    paused = false;
+    if (sky::Time::realtimeSinceStartup() - pauseTime >= NEW_SESSION_PAUSE_THRESHOLD) NewSessionStarted();
+  }
+}

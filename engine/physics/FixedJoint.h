@@ -1,0 +1,12 @@
+#pragma once
+// Holds the connected body rigidly in its current pose relative to this one.
+#include "engine/physics/Joint.h"
+
+namespace sky {
+
+class FixedJoint final : public Joint {
+ public:
+  [[nodiscard]] JointKind kind() const override { return JointKind::Fixed; }
+};
+
+}  // namespace sky

@@ -1,0 +1,299 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/input/Screen.h"
+#include "engine/render/GlRenderer.h"
+
+namespace sky {
+namespace {
+
+constexpr int REFERENCE_WIDTH = 576;
+constexpr int REFERENCE_HEIGHT = 1280;
+constexpr int FIRST_TOUCH_FINGER = 1;  // touch 0 is the mouse
+
+Key MapKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return Key(int(Key::A) + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return Key(int(Key::Alpha0) + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return Key(int(Key::F1) + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKQUOTE:
+      return Key::Backquote;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_LEFT:
+      return Key::LeftArrow;
+    case SDLK_RIGHT:
+      return Key::RightArrow;
+    case SDLK_UP:
+      return Key::UpArrow;
+    case SDLK_DOWN:
+      return Key::DownArrow;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::None;
+  }
+}
+
+int MouseButton(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  // Without a display SDL's X11 and Wayland back-ends fail at once; say so instead of SDL's terse text.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0) && driver == nullptr) {
+    error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  // On X11 alone, skip probing the Wayland back-end (it loads libraries that are not needed).
+  if (driver == nullptr && (wayland == nullptr || *wayland == 0)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only, not also as a mouse
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the app decides what Ctrl+C does
+  // Video stays initialised for the rest of the process once it worked: closing the display unloads the GL
+  // driver, and a later window (tests open several) would load it again for nothing.
+  static bool videoReady = false;
+  if (!videoReady) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("cannot open the display: ") + SDL_GetError();
+      return nullptr;
+    }
+    videoReady = true;
+  }
+  std::unique_ptr<Window> window(new Window());
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own multisampled buffer, so the window needs neither samples nor depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    height = std::max(320, int(std::lround(usable.h * 0.9)));
+    width = int(std::lround(height * double(REFERENCE_WIDTH) / REFERENCE_HEIGHT));
+    if (width > usable.w) {  // a tall narrow display: fit the width instead
+      width = std::max(180, int(usable.w * 0.9));
+      height = int(std::lround(width * double(REFERENCE_HEIGHT) / REFERENCE_WIDTH));
+    }
+  }
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, flags);
+  if (window->window_ == nullptr) {
+    error = std::string("cannot create the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  window->fullscreen_ = options.fullscreen;
+  window->context_ = SDL_GL_CreateContext(window->window_);
+  if (window->context_ == nullptr) {
+    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (SDL_GL_MakeCurrent(window->window_, static_cast<SDL_GLContext>(window->context_)) != 0) {
+    error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is needed; the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10);
+    return nullptr;
+  }
+  if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+    Log::Warning(std::string("No vertical sync: ") + SDL_GetError());
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  window->UpdateScreen();
+  return window;
+}
+
+Window::~Window() {
+  *contextAlive_ = false;
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<Renderer> Window::CreateRenderer(std::string& error) {
+  GlRendererOptions options;
+  options.samples = 4;
+  options.contextAlive = contextAlive_;
+  options.drawableSize = [this](int& w, int& h) {
+    w = drawableWidth_;
+    h = drawableHeight_;
+  };
+  return CreateGlRenderer(options, error);
+}
+
+void Window::UpdateScreen() {
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  drawableWidth_ = std::max(1, drawableWidth_);
+  drawableHeight_ = std::max(1, drawableHeight_);
+  Screen::SetSize(drawableWidth_, drawableHeight_);
+  int displayIndex = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(displayIndex, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+    // SDL reports the display's density in window points; a high-density drawable has more pixels per point.
+    float scale = windowWidth_ > 0 ? float(drawableWidth_) / float(windowWidth_) : 1.0f;
+    Screen::SetDpi(ddpi * scale);
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0) Screen::SetRefreshRate(mode.refresh_rate);
+  Screen::SetFullScreen(fullscreen_);
+}
+
+Vector2 Window::ToPixels(float windowX, float windowY) const {
+  float sx = windowWidth_ > 0 ? float(drawableWidth_) / float(windowWidth_) : 1.0f;
+  float sy = windowHeight_ > 0 ? float(drawableHeight_) / float(windowHeight_) : 1.0f;
+  // Window coordinates grow downwards from the top-left; ours grow upwards from the bottom-left. The +0.5
+  // takes the centre of the pixel under the pointer.
+  return {(windowX + 0.5f) * sx, float(drawableHeight_) - (windowY + 0.5f) * sy};
+}
+
+int Window::FingerId(int64_t sdlFinger, bool create) {
+  for (const auto& [sdl, ours] : fingers_)
+    if (sdl == sdlFinger) return ours;
+  if (!create) return -1;
+  // The smallest free id from FIRST_TOUCH_FINGER, so ids stay small and never clash with the mouse.
+  int id = FIRST_TOUCH_FINGER;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+    ++id;
+  fingers_.emplace_back(sdlFinger, id);
+  return id;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Cannot change fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = fullscreen;
+  UpdateScreen();
+}
+
+bool Window::PumpEvents(InputModule& input) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+          UpdateScreen();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // A button held while focus leaves would otherwise stay down for ever.
+          if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)
+            input.PushPointer({0, PointerEventKind::Cancel, {}});
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int button = MouseButton(e.button.button);
+        if (button < 0) break;
+        input.PushMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                              ToPixels(float(e.button.x), float(e.button.y)));
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Vector2 p = ToPixels(float(e.motion.x), float(e.motion.y));
+        input.PushMousePosition(p);
+        if (e.motion.state & SDL_BUTTON_LMASK) input.PushPointer({0, PointerEventKind::Move, p});
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+          input.PushMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                           : e.wheel.preciseY);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        bool down = e.type == SDL_FINGERDOWN;
+        int id = FingerId(int64_t(e.tfinger.fingerId), down);
+        if (id < 0) break;
+        // Touch positions are 0..1 across the window, y down.
+        Vector2 p{e.tfinger.x * float(drawableWidth_), (1.0f - e.tfinger.y) * float(drawableHeight_)};
+        PointerEventKind kind = down                     ? PointerEventKind::Down
+                                : e.type == SDL_FINGERUP ? PointerEventKind::Up
+                                                         : PointerEventKind::Move;
+        input.PushPointer({id, kind, p});
+        if (e.type == SDL_FINGERUP)
+          std::erase_if(fingers_, [&](const auto& f) { return f.first == int64_t(e.tfinger.fingerId); });
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+        Key key = MapKey(e.key.keysym.sym);
+        if (key != Key::None) input.PushKey({key, down});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return !closed_;
+}
+
+void Window::Present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace sky

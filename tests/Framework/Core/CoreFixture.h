@@ -1,0 +1,58 @@
+#pragma once
+// An engine on a virtual clock (1/60 s frames) with the tween module, the framework's types registered, the
+// log captured, and the two buses on a "Managers" object: what most core tests start from.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/FrameworkTypes.h"
+#include "Framework/Core/MessageManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/tween/TweenModule.h"
+
+namespace core_test {
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+class CoreFixture : public ::testing::Test {
+ protected:
+  CoreFixture() {
+    RegisterFrameworkCoreTypes();
+    engine.UseVirtualClock(FRAME);
+    tweens = engine.AddModule<sky::TweenModule>();
+    managers = sky::GameObject::Create("Managers");
+    bus = managers->AddComponent<EventManager>();
+    queries = managers->AddComponent<MessageManager>();
+  }
+
+  // Frames until `done` holds, at most `limit`; the number of frames stepped.
+  template <class Done>
+  int StepUntil(Done&& done, int limit = 6000) {
+    int frames = 0;
+    while (!done() && frames < limit) {
+      engine.Step();
+      ++frames;
+    }
+    return frames;
+  }
+
+  [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
+    int count = 0;
+    for (const sky::LogRecord& record : log.Records())
+      if (record.level == level && record.message == exact) ++count;
+    return count;
+  }
+
+  sky::CaptureLogSink log;
+  sky::ScopedLogSink logScope{log};
+  sky::Engine engine;
+  sky::TweenModule* tweens = nullptr;
+  sky::GameObject* managers = nullptr;
+  EventManager* bus = nullptr;
+  MessageManager* queries = nullptr;
+};
+
+}  // namespace core_test
