@@ -11,6 +11,7 @@
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/data/LayerNames.h"
 #include "engine/data/Resources.h"
@@ -85,6 +86,7 @@ void AppHost::AddModules() {
   tweens.tweenCapacity = TWEEN_CAPACITY;
   tweens.sequenceCapacity = SEQUENCE_CAPACITY;
   engine.AddModule<sky::TweenModule>(tweens);
+  engine.AddModule<sky::AnimationModule>();
   engine.AddModule<sky::ui::UiModule>();
   sky::AudioSettings audio;
   audio.output = windowed() ? sky::AudioOutput::Automatic : sky::AudioOutput::Silent;
