@@ -368,7 +368,7 @@ constexpr Recipe RECIPES[] = {
     {"knock", "a character knocked over: bonk", false, Knock},
     {"key-pickup", "a key picked up: ting with a glint", false, KeyPickup},
     {"key-collect", "a key reaches the counter: tick and chime", false, KeyCollect},
-    {"special", "a special chest prize: rising bells and sparkles", false, Special},
+    {"prize-special", "a special chest prize: rising bells and sparkles", false, Special},
     {"music-loop", "gentle eight-second music loop", true, MusicLoop},
 };
 

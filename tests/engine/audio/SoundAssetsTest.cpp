@@ -42,7 +42,7 @@ const std::vector<SoundFile> SOUNDS = {
     {"knock", false, 0.1, 0.6},
     {"key-pickup", false, 0.1, 0.6},
     {"key-collect", false, 0.1, 0.5},
-    {"special", false, 0.5, 2.0},
+    {"prize-special", false, 0.5, 2.0},
     {"music-loop", true, 8.0, 8.0},
 };
 
