@@ -4,8 +4,8 @@
 // allocations inside the measured frames and should read 0.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include "bench/support/AllocationCounter.h"
+
 #include <string>
 #include <vector>
 
@@ -15,27 +15,6 @@
 #include "engine/anim/StickFigureSkeleton.h"
 #include "engine/core/Engine.h"
 #include "engine/data/Resources.h"
-
-namespace {
-long long allocationCount = 0;
-}
-
-// Counts every allocation of the process. GCC takes the malloc/free pair of a replaced operator new and
-// delete for a mismatch (a false positive for replacements).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -65,10 +44,10 @@ struct Level {
 void MeasureFrames(benchmark::State& state, Level& level) {
   for (int i = 0; i < 10; ++i)  // bind and settle before measuring
     level.module->Advance(FRAME, FRAME);
-  long long before = allocationCount;
+  long long before = bench::AllocationCount();
   for (auto _ : state)
     level.module->Advance(FRAME, FRAME);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocationCount - before) /
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetItemsProcessed(state.iterations() * FIGURES);
 }

@@ -3,33 +3,11 @@
 // The allocs_per_frame counter counts heap allocations inside the measured frames: it should read 0.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include "bench/support/AllocationCounter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
-
-namespace {
-long long allocationCount = 0;
-}
-
-// Counts every allocation of the process, so the steady-state frames can be checked for none. GCC takes the
-// malloc/free pair of a replaced operator new and delete for a mismatch (a false positive for replacements).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -38,10 +16,10 @@ constexpr int TWEENS = 1000;
 // Runs the measured frames and reports allocations per frame.
 template <class Frame>
 void MeasureFrames(benchmark::State& state, Frame&& frame) {
-  long long before = allocationCount;
+  long long before = bench::AllocationCount();
   for (auto _ : state)
     frame();
-  state.counters["allocs_per_frame"] = static_cast<double>(allocationCount - before) /
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetItemsProcessed(state.iterations() * TWEENS);
 }
