@@ -11,20 +11,26 @@
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Progression/ProgressionTypes.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/data/LayerNames.h"
 #include "engine/data/Resources.h"
 #include "engine/nav/NavigationModule.h"
+#include "engine/nav/NavigationTypes.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiTypes.h"
 #include "tools/showcase/ShowcaseScene.h"
 
 namespace skystairs {
@@ -120,6 +126,12 @@ bool AppHost::Boot() {
   sky::PhysicsLayers::LoadFile(assetsDir_ + "/Physics/Layers.json");
   sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
   RegisterFrameworkCoreTypes();
+  RegisterProgressionTypes();
+  sky::RegisterPhysicsTypes();
+  sky::RegisterNavigationTypes();
+  sky::RegisterRenderTypes();
+  sky::ui::RegisterUiTypes();
+  sky::RegisterAudioTypes();
   engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
 
   OpenWindow();

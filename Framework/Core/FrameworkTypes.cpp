@@ -5,6 +5,7 @@
 
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/App.h"
+#include "Framework/Core/AudioManager.h"
 #include "Framework/Core/DebugConsole.h"
 #include "Framework/Core/DoNotDestroyOnLoad.h"
 #include "Framework/Core/EventManager.h"
@@ -19,6 +20,7 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/SessionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Core/VibrationManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FieldTable.h"
@@ -58,6 +60,10 @@ void RegisterFrameworkCoreTypes() {
   // Clock, sessions, saves, preferences, analytics.
   Require<GameTime>("GameTime");
   Require<SessionManager>("SessionManager");
+  // Sound and haptics.
+  Require<AudioManager>("AudioManager");
+  Require<SfxManager>("SfxManager");
+  Require<VibrationManager>("VibrationManager");
   Require<RetentionManager>("RetentionManager");
   Require<Internal::GameSaveManager>("GameSaveManager");
   Require<Preferences>("Preferences");

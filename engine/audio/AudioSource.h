@@ -12,8 +12,12 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 class AudioSource : public Component {
  public:
+  static void Describe(FieldTable<AudioSource>& fields);
   static constexpr float MIN_PITCH = 0.0f;
   static constexpr float MAX_PITCH = 3.0f;
   static constexpr int MAX_ONE_SHOTS = 16;  // beyond this the oldest one-shot is cut off

@@ -16,9 +16,12 @@
 namespace sky {
 
 class NavigationModule;
+template <class T>
+class FieldTable;
 
 class NavMeshAgent final : public Component {
  public:
+  static void Describe(FieldTable<NavMeshAgent>& fields);
   float speed = 3.5f;           // metres per second
   float acceleration = 8.0f;    // metres per second squared, for starting and braking
   float angularSpeed = 120.0f;  // degrees per second the transform turns

@@ -5,6 +5,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 struct NavMeshBuildSettings {
   float agentRadius = 0.5f;
   float agentHeight = 2.0f;
@@ -19,6 +22,7 @@ struct NavMeshBuildSettings {
 
   // Empty when usable, otherwise what is wrong (for the log).
   [[nodiscard]] std::string Validate() const;
+  static void Describe(FieldTable<NavMeshBuildSettings>& fields);
 };
 
 }  // namespace sky

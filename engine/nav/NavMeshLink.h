@@ -10,9 +10,12 @@
 namespace sky {
 
 class NavigationModule;
+template <class T>
+class FieldTable;
 
 class NavMeshLink final : public Component {
  public:
+  static void Describe(FieldTable<NavMeshLink>& fields);
   Vector3 startPoint{0, 0, -2.5f};
   Vector3 endPoint{0, 0, 2.5f};
   float width = 0;

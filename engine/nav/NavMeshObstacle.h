@@ -8,9 +8,12 @@
 namespace sky {
 
 class NavigationModule;
+template <class T>
+class FieldTable;
 
 class NavMeshObstacle final : public Component {
  public:
+  static void Describe(FieldTable<NavMeshObstacle>& fields);
   Vector3 center{0, 1, 0};  // local space, scaled with the object
   float radius = 0.5f;      // scaled by the object's larger horizontal scale
   float height = 2.0f;      // scaled by the object's vertical scale

@@ -15,9 +15,12 @@
 namespace sky {
 
 class NavigationModule;
+template <class T>
+class FieldTable;
 
 class NavMeshSurface final : public Component {
  public:
+  static void Describe(FieldTable<NavMeshSurface>& fields);
   NavMeshBuildSettings settings;
   LayerMask layerMask = LayerMask::All();
 

@@ -6,6 +6,7 @@ namespace sky {
 
 class BoxCollider final : public Collider {
  public:
+  static void Describe(FieldTable<BoxCollider>& fields);
   [[nodiscard]] ColliderKind kind() const override { return ColliderKind::Box; }
 
   [[nodiscard]] Vector3 size() const { return size_; }

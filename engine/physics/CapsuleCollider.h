@@ -8,6 +8,7 @@ namespace sky {
 
 class CapsuleCollider final : public Collider {
  public:
+  static void Describe(FieldTable<CapsuleCollider>& fields);
   [[nodiscard]] ColliderKind kind() const override { return ColliderKind::Capsule; }
 
   [[nodiscard]] float radius() const { return radius_; }

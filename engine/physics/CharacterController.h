@@ -27,6 +27,7 @@ constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
 
 class CharacterController final : public Collider {
  public:
+  static void Describe(FieldTable<CharacterController>& fields);
   [[nodiscard]] ColliderKind kind() const override { return ColliderKind::CharacterController; }
 
   [[nodiscard]] float radius() const { return radius_; }

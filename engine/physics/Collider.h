@@ -23,6 +23,8 @@
 namespace sky {
 
 class Rigidbody;
+template <class T>
+class FieldTable;
 namespace physics_detail {
 struct ColliderSlot;
 class PhysicsWorld;
@@ -36,6 +38,7 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
+  static void Describe(FieldTable<Collider>& fields);
   [[nodiscard]] virtual ColliderKind kind() const = 0;
 
   // A trigger reports contacts (OnTriggerEnter/Stay/Exit) but never blocks anything.

@@ -10,6 +10,7 @@ namespace sky {
 
 class ConeTwistJoint final : public Joint {
  public:
+  static void Describe(FieldTable<ConeTwistJoint>& fields);
   [[nodiscard]] JointKind kind() const override { return JointKind::ConeTwist; }
 
   [[nodiscard]] Vector3 axis() const { return axis_; }

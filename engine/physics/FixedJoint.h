@@ -6,6 +6,7 @@ namespace sky {
 
 class FixedJoint final : public Joint {
  public:
+  static void Describe(FieldTable<FixedJoint>& fields);
   [[nodiscard]] JointKind kind() const override { return JointKind::Fixed; }
 };
 

@@ -11,6 +11,8 @@
 namespace sky {
 
 class Rigidbody;
+template <class T>
+class FieldTable;
 namespace physics_detail {
 struct JointSlot;
 class PhysicsWorld;
@@ -21,6 +23,7 @@ enum class JointKind { ConeTwist, Fixed };
 class Joint : public Component {
  public:
   ~Joint() override;
+  static void Describe(FieldTable<Joint>& fields);
 
   [[nodiscard]] virtual JointKind kind() const = 0;
 

@@ -9,6 +9,7 @@ namespace sky {
 
 class MeshCollider final : public Collider {
  public:
+  static void Describe(FieldTable<MeshCollider>& fields);
   [[nodiscard]] ColliderKind kind() const override { return ColliderKind::Mesh; }
 
   // Three indices per triangle. Triangles with an index out of range or with a trailing partial triple are

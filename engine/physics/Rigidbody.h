@@ -17,6 +17,8 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
 namespace physics_detail {
 struct BodySlot;
 class PhysicsWorld;
@@ -51,6 +53,7 @@ enum class RigidbodyConstraints : uint8_t {
 class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
+  static void Describe(FieldTable<Rigidbody>& fields);
 
   [[nodiscard]] float mass() const { return mass_; }
   // Clamped to at least 1e-4.

@@ -6,6 +6,7 @@ namespace sky {
 
 class SphereCollider final : public Collider {
  public:
+  static void Describe(FieldTable<SphereCollider>& fields);
   [[nodiscard]] ColliderKind kind() const override { return ColliderKind::Sphere; }
 
   [[nodiscard]] float radius() const { return radius_; }

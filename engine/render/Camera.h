@@ -15,10 +15,14 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 enum class CameraClearFlags : uint8_t { SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
+  static void Describe(FieldTable<Camera>& fields);
   ~Camera() override;
 
   bool orthographic = false;

@@ -7,9 +7,13 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 struct GradientKey {
   float time = 0;
   Color color;
+  static void Describe(FieldTable<GradientKey>& fields);
 };
 
 struct Gradient {
@@ -17,6 +21,7 @@ struct Gradient {
 
   Gradient() = default;
   Gradient(Color start, Color end) : keys{{0, start}, {1, end}} {}
+  static void Describe(FieldTable<Gradient>& fields);
 
   [[nodiscard]] Color Evaluate(float t) const {
     if (keys.empty()) return Color::White();

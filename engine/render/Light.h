@@ -6,8 +6,12 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 class Light : public Component {
  public:
+  static void Describe(FieldTable<Light>& fields);
   ~Light() override;
 
   Color color = Color::White();

@@ -13,6 +13,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 enum class Shader : uint8_t {
   Lit,       // diffuse light, ambient, shadows and fog; "_Color" × texture × vertex colour
   Unlit,     // "_Color" × texture × vertex colour, fogged
@@ -33,6 +36,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 
 class Material {
  public:
+  static void Describe(FieldTable<Material>& fields);
   static constexpr std::string_view COLOR = "_Color";
   static constexpr std::string_view MAIN_TEXTURE = "_MainTex";
   static constexpr std::string_view EMISSION = "_Emission";  // float 0..1: how much the colour ignores light

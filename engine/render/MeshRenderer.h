@@ -12,8 +12,12 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 class MeshRenderer : public Component {
  public:
+  static void Describe(FieldTable<MeshRenderer>& fields);
   MeshRenderer() = default;
   MeshRenderer(MeshPtr mesh_, MaterialPtr material_);
   ~MeshRenderer() override;

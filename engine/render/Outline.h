@@ -6,6 +6,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 enum class OutlineMode : uint8_t {
   OutlineVisible,  // only where the outline itself is not hidden by other geometry
   OutlineAll,      // also through geometry in front of it
@@ -13,6 +16,7 @@ enum class OutlineMode : uint8_t {
 
 class Outline : public Component {
  public:
+  static void Describe(FieldTable<Outline>& fields);
   ~Outline() override;
 
   Color color = Color::White();

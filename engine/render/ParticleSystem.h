@@ -15,6 +15,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 class ParticleForceField;
 
 struct Particle {
@@ -49,6 +52,7 @@ enum class ParticleShape : uint8_t {
 
 class ParticleSystem : public Component {
  public:
+  static void Describe(FieldTable<ParticleSystem>& fields);
   ParticleSystem();
   ~ParticleSystem() override;
 
@@ -76,6 +80,7 @@ class ParticleSystem : public Component {
   struct Burst {
     float time = 0;
     int count = 10;
+    static void Describe(FieldTable<Burst>& fields);
   };
   std::vector<Burst> bursts;
 
@@ -158,6 +163,7 @@ class ParticleSystem : public Component {
 // circling.
 class ParticleForceField : public Component {
  public:
+  static void Describe(FieldTable<ParticleForceField>& fields);
   ~ParticleForceField() override;
   float gravity = 10;
   float range = 0;

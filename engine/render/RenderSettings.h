@@ -5,6 +5,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 enum class FogMode : uint8_t { Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
@@ -20,6 +23,9 @@ struct RenderSettings {
   int shadowResolution = 2048;
 
   [[nodiscard]] static RenderSettings& Current();
+  // A level may keep its settings as a configuration asset (Resources::LoadAsset<RenderSettings>) and copy
+  // them into Current().
+  static void Describe(FieldTable<RenderSettings>& fields);
 };
 
 }  // namespace sky

@@ -12,6 +12,9 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 enum class TextAnchor : uint8_t {
   UpperLeft,
   UpperCenter,
@@ -27,6 +30,7 @@ enum class TextAlignment : uint8_t { Left, Center, Right };
 
 class TextMesh : public Component {
  public:
+  static void Describe(FieldTable<TextMesh>& fields);
   TextMesh();
   ~TextMesh() override;
 

@@ -11,8 +11,12 @@
 
 namespace sky {
 
+template <class T>
+class FieldTable;
+
 class TrailRenderer : public Component {
  public:
+  static void Describe(FieldTable<TrailRenderer>& fields);
   TrailRenderer();
   ~TrailRenderer() override;
 

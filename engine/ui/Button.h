@@ -17,6 +17,7 @@ class Selectable : public UiBehaviour,
                    public PointerEnterHandler,
                    public PointerExitHandler {
  public:
+  static void Describe(FieldTable<Selectable>& fields);
   enum class Transition { None, ColorTint };
 
   bool interactable = true;
@@ -56,6 +57,7 @@ class Selectable : public UiBehaviour,
 
 class Button : public Selectable, public PointerClickHandler {
  public:
+  static void Describe(FieldTable<Button>& fields);
   UiEvent<> onClick;
   UiEvent<const PointerEventData&> onPointerDown;
   UiEvent<const PointerEventData&> onPointerUp;

@@ -9,6 +9,7 @@ namespace sky::ui {
 
 class Canvas : public UiBehaviour {
  public:
+  static void Describe(FieldTable<Canvas>& fields);
   int sortingOrder = 0;
   bool overrideSorting = false;  // nested canvases only: drawn on their own at sortingOrder
 
@@ -24,6 +25,7 @@ class Canvas : public UiBehaviour {
 
 class CanvasScaler : public UiBehaviour {
  public:
+  static void Describe(FieldTable<CanvasScaler>& fields);
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
   static constexpr float REFERENCE_WIDTH = 576;

@@ -7,6 +7,7 @@ namespace sky::ui {
 
 class CanvasGroup : public UiBehaviour {
  public:
+  static void Describe(FieldTable<CanvasGroup>& fields);
   float alpha = 1;
   bool interactable = true;    // off: buttons below do not click (the pointer is still caught)
   bool blocksRaycasts = true;  // off: the pointer passes through everything below

@@ -22,6 +22,7 @@ struct GraphicDrawContext {
 
 class Graphic : public UiBehaviour {
  public:
+  static void Describe(FieldTable<Graphic>& fields);
   Color color = Color::White();
   bool raycastTarget = true;
 

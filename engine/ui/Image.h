@@ -13,6 +13,7 @@ namespace sky::ui {
 
 class Image : public Graphic {
  public:
+  static void Describe(FieldTable<Image>& fields);
   enum class Type { Simple, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
@@ -44,6 +45,7 @@ class Image : public Graphic {
 // A texture (an Image or a render texture) shown through a UV rectangle.
 class RawImage : public Graphic {
  public:
+  static void Describe(FieldTable<RawImage>& fields);
   TextureRef texture;
   Rect uvRect{0, 0, 1, 1};
 

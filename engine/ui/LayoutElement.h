@@ -6,6 +6,7 @@ namespace sky::ui {
 
 class LayoutElement : public UiBehaviour {
  public:
+  static void Describe(FieldTable<LayoutElement>& fields);
   bool ignoreLayout = false;  // the group places the others as if this one were not there
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;

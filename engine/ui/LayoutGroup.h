@@ -13,6 +13,7 @@ namespace sky::ui {
 
 struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
+  static void Describe(FieldTable<Padding>& fields);
 };
 
 // What an element asks of a layout group along an axis (0 = x, 1 = y), `width` being its current width:
@@ -21,6 +22,7 @@ struct Padding {
 
 class LayoutGroup : public UiBehaviour {
  public:
+  static void Describe(FieldTable<LayoutGroup>& fields);
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -46,6 +48,7 @@ class LayoutGroup : public UiBehaviour {
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
+  static void Describe(FieldTable<HorizontalOrVerticalLayoutGroup>& fields);
   float spacing = 0;
   bool childControlWidth = false;
   bool childControlHeight = false;
@@ -66,16 +69,19 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
+  static void Describe(FieldTable<HorizontalLayoutGroup>& fields);
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
+  static void Describe(FieldTable<VerticalLayoutGroup>& fields);
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 
 class GridLayoutGroup : public LayoutGroup {
  public:
+  static void Describe(FieldTable<GridLayoutGroup>& fields);
   Vector2 cellSize{100, 100};
   Vector2 spacing{0, 0};
   GridAxis startAxis = GridAxis::Horizontal;
@@ -92,6 +98,7 @@ class GridLayoutGroup : public LayoutGroup {
 // Sizes its own rectangle to what its content asks for (its layout group or text).
 class ContentSizeFitter : public UiBehaviour {
  public:
+  static void Describe(FieldTable<ContentSizeFitter>& fields);
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;

@@ -5,6 +5,9 @@
 
 namespace sky::ui {
 
-class RectMask2D : public UiBehaviour {};
+class RectMask2D : public UiBehaviour {
+ public:
+  static void Describe(FieldTable<RectMask2D>& fields);
+};
 
 }  // namespace sky::ui

@@ -15,6 +15,11 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/Affine2D.h"
 
+namespace sky {
+template <class T>
+class FieldTable;
+}  // namespace sky
+
 namespace sky::ui {
 
 class Canvas;
@@ -31,6 +36,7 @@ enum class RectEdge { Left, Right, Bottom, Top };
 
 class RectTransform final : public Component {
  public:
+  static void Describe(FieldTable<RectTransform>& fields);
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};

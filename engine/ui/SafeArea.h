@@ -13,6 +13,7 @@ struct SafeAreaInsets {
 
 class SafeArea : public UiBehaviour {
  public:
+  static void Describe(FieldTable<SafeArea>& fields);
   bool conformX = true;
   bool conformY = true;
 

@@ -19,6 +19,7 @@ class ScrollRect : public UiBehaviour,
                    public DragHandler,
                    public EndDragHandler {
  public:
+  static void Describe(FieldTable<ScrollRect>& fields);
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
   Ref<RectTransform> content;

@@ -18,6 +18,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 
 class Text : public Graphic {
  public:
+  static void Describe(FieldTable<Text>& fields);
   std::string text;  // UTF-8
   FontPtr font;      // null: the default display font
   float fontSize = 36;

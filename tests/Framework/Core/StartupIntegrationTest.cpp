@@ -67,8 +67,9 @@ TEST_F(StartupIntegrationTest, LoadsEveryManagerInOrderThenEntersTheGameSceneWit
   EXPECT_EQ(
       Milestones(),
       (std::vector<std::string>{
-          "Analytics", "Internal.GameSaveManager", "SessionManager", "RetentionManager", "DebugConsole",
-          "Tweening", "Garbage collection", "Scene transition: loading GameScene",
+          "Analytics", "Internal.GameSaveManager", "SessionManager", "RetentionManager", "LevelManager",
+          "DebugConsole", "SfxManager", "VibrationManager", "Tweening", "Garbage collection",
+          "Scene transition: loading GameScene",
           "Scene transition: switching to GameScene", "Scene transition: PreInit", "Scene transition: Init"}))
       << app.log().Dump();
   EXPECT_EQ(preInits, 1);
