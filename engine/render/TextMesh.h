@@ -9,23 +9,13 @@
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextAnchor.h"
 
 namespace sky {
 
 template <class T>
 class FieldTable;
 
-enum class TextAnchor : uint8_t {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 enum class TextAlignment : uint8_t { Left, Center, Right };
 
 class TextMesh : public Component {
