@@ -28,7 +28,7 @@ std::string Quoted(std::string_view text) {
 // ---- shared meshes ----------------------------------------------------------------------------------------
 
 struct SharedMeshEntry {
-  MeshSpec spec;
+  MeshSpec description;
   std::weak_ptr<Mesh> mesh;
 };
 
@@ -38,27 +38,29 @@ std::vector<SharedMeshEntry>& SharedMeshes() {
   return entries;
 }
 
-MeshPtr BuildPrimitive(const MeshSpec& spec) {
-  switch (spec.primitive) {
+MeshPtr BuildPrimitive(const MeshSpec& description) {
+  switch (description.primitive) {
     case MeshPrimitive::Box:
-      return Primitives::Box(spec.size);
+      return Primitives::Box(description.size);
     case MeshPrimitive::RoundedBox:
-      return Primitives::RoundedBox(spec.size, spec.radius, spec.segments);
+      return Primitives::RoundedBox(description.size, description.radius, description.segments);
     case MeshPrimitive::Sphere:
-      return Primitives::Sphere(spec.radius, spec.segments, spec.rings);
+      return Primitives::Sphere(description.radius, description.segments, description.rings);
     case MeshPrimitive::Capsule:
-      return Primitives::Capsule(spec.radius, spec.height, spec.segments, spec.rings);
+      return Primitives::Capsule(description.radius, description.height, description.segments,
+                                 description.rings);
     case MeshPrimitive::Cylinder:
-      return Primitives::Cylinder(spec.radius, spec.height, spec.segments);
+      return Primitives::Cylinder(description.radius, description.height, description.segments);
     case MeshPrimitive::Cone:
-      return Primitives::Cone(spec.radius, spec.height, spec.segments);
+      return Primitives::Cone(description.radius, description.height, description.segments);
     case MeshPrimitive::Plane:
-      return Primitives::Plane(spec.planeSize, spec.subdivisions);
+      return Primitives::Plane(description.planeSize, description.subdivisions);
     case MeshPrimitive::Stairs:
-      return Primitives::Stairs(spec.steps, spec.width, spec.stepHeight, spec.stepDepth);
+      return Primitives::Stairs(description.steps, description.width, description.stepHeight,
+                                description.stepDepth);
   }
   assert(false && "every primitive is built above");
-  return Primitives::Box(spec.size);
+  return Primitives::Box(description.size);
 }
 
 // The keys each primitive reads and writes, in the order they are written.
@@ -106,41 +108,44 @@ bool ReadCount(const Json& in, int& out, ReadContext& context) {
   return out >= 1 || context.Fail("must be at least 1");
 }
 
-bool ReadMeshKey(std::string_view key, const Json& in, MeshSpec& spec, ReadContext& context) {
-  if (key == "size" && spec.primitive == MeshPrimitive::Plane) {
-    if (!FieldCodec<Vector2>::Read(in, spec.planeSize, context)) return false;
-    return (spec.planeSize.x >= 0 && spec.planeSize.y >= 0) || context.Fail("must not be negative");
+bool ReadMeshKey(std::string_view key, const Json& in, MeshSpec& description, ReadContext& context) {
+  if (key == "size" && description.primitive == MeshPrimitive::Plane) {
+    if (!FieldCodec<Vector2>::Read(in, description.planeSize, context)) return false;
+    return (description.planeSize.x >= 0 && description.planeSize.y >= 0) ||
+           context.Fail("must not be negative");
   }
   if (key == "size") {
-    if (!FieldCodec<Vector3>::Read(in, spec.size, context)) return false;
-    return (spec.size.x >= 0 && spec.size.y >= 0 && spec.size.z >= 0) || context.Fail("must not be negative");
+    if (!FieldCodec<Vector3>::Read(in, description.size, context)) return false;
+    return (description.size.x >= 0 && description.size.y >= 0 && description.size.z >= 0) ||
+           context.Fail("must not be negative");
   }
-  if (key == "radius") return ReadLength(in, spec.radius, context);
-  if (key == "height") return ReadLength(in, spec.height, context);
-  if (key == "width") return ReadLength(in, spec.width, context);
-  if (key == "stepHeight") return ReadLength(in, spec.stepHeight, context);
-  if (key == "stepDepth") return ReadLength(in, spec.stepDepth, context);
-  if (key == "segments") return ReadCount(in, spec.segments, context);
-  if (key == "rings") return ReadCount(in, spec.rings, context);
-  if (key == "subdivisions") return ReadCount(in, spec.subdivisions, context);
-  if (key == "steps") return ReadCount(in, spec.steps, context);
+  if (key == "radius") return ReadLength(in, description.radius, context);
+  if (key == "height") return ReadLength(in, description.height, context);
+  if (key == "width") return ReadLength(in, description.width, context);
+  if (key == "stepHeight") return ReadLength(in, description.stepHeight, context);
+  if (key == "stepDepth") return ReadLength(in, description.stepDepth, context);
+  if (key == "segments") return ReadCount(in, description.segments, context);
+  if (key == "rings") return ReadCount(in, description.rings, context);
+  if (key == "subdivisions") return ReadCount(in, description.subdivisions, context);
+  if (key == "steps") return ReadCount(in, description.steps, context);
   assert(false && "KeysOf lists only keys read here");
   return false;
 }
 
-Json WriteMeshKey(std::string_view key, const MeshSpec& spec, WriteContext& context) {
+Json WriteMeshKey(std::string_view key, const MeshSpec& description, WriteContext& context) {
   if (key == "size")
-    return spec.primitive == MeshPrimitive::Plane ? FieldCodec<Vector2>::Write(spec.planeSize, context)
-                                                  : FieldCodec<Vector3>::Write(spec.size, context);
-  if (key == "radius") return spec.radius;
-  if (key == "height") return spec.height;
-  if (key == "width") return spec.width;
-  if (key == "stepHeight") return spec.stepHeight;
-  if (key == "stepDepth") return spec.stepDepth;
-  if (key == "segments") return spec.segments;
-  if (key == "rings") return spec.rings;
-  if (key == "subdivisions") return spec.subdivisions;
-  if (key == "steps") return spec.steps;
+    return description.primitive == MeshPrimitive::Plane
+               ? FieldCodec<Vector2>::Write(description.planeSize, context)
+               : FieldCodec<Vector3>::Write(description.size, context);
+  if (key == "radius") return description.radius;
+  if (key == "height") return description.height;
+  if (key == "width") return description.width;
+  if (key == "stepHeight") return description.stepHeight;
+  if (key == "stepDepth") return description.stepDepth;
+  if (key == "segments") return description.segments;
+  if (key == "rings") return description.rings;
+  if (key == "subdivisions") return description.subdivisions;
+  if (key == "steps") return description.steps;
   assert(false && "KeysOf lists only keys written here");
   return nullptr;
 }
@@ -178,39 +183,39 @@ constexpr std::string_view ICON_FONT = "Icons";
 // ---- meshes -----------------------------------------------------------------------------------------------
 
 MeshSpec MeshSpec::For(MeshPrimitive primitive) {
-  MeshSpec spec;
-  spec.primitive = primitive;
+  MeshSpec description;
+  description.primitive = primitive;
   switch (primitive) {
     case MeshPrimitive::RoundedBox:
-      spec.radius = 0.1f;
-      spec.segments = 3;
+      description.radius = 0.1f;
+      description.segments = 3;
       break;
     case MeshPrimitive::Capsule:
-      spec.rings = 6;
+      description.rings = 6;
       break;
     case MeshPrimitive::Cone:
-      spec.height = 1;
+      description.height = 1;
       break;
     default:
       break;
   }
-  return spec;
+  return description;
 }
 
-MeshPtr SharedMesh(const MeshSpec& spec) {
+MeshPtr SharedMesh(const MeshSpec& description) {
   std::vector<SharedMeshEntry>& entries = SharedMeshes();
   for (const SharedMeshEntry& entry : entries)
-    if (entry.spec == spec)
+    if (entry.description == description)
       if (MeshPtr mesh = entry.mesh.lock()) return mesh;
   Prune(entries, [](const SharedMeshEntry& entry) { return entry.mesh.expired(); });
-  MeshPtr mesh = BuildPrimitive(spec);
-  entries.push_back(SharedMeshEntry{spec, mesh});
+  MeshPtr mesh = BuildPrimitive(description);
+  entries.push_back(SharedMeshEntry{description, mesh});
   return mesh;
 }
 
 std::optional<MeshSpec> MeshSpecOf(const Mesh& mesh) {
   for (const SharedMeshEntry& entry : SharedMeshes())
-    if (MeshPtr held = entry.mesh.lock(); held.get() == &mesh) return entry.spec;
+    if (MeshPtr held = entry.mesh.lock(); held.get() == &mesh) return entry.description;
   return std::nullopt;
 }
 
@@ -228,7 +233,7 @@ bool FieldCodec<MeshSpec>::Read(const Json& in, MeshSpec& out, ReadContext& cont
     ReadContext::FieldScope scope(context, "primitive");
     if (!FieldCodec<MeshPrimitive>::Read(*named, primitive, context)) return false;
   }
-  MeshSpec spec = MeshSpec::For(primitive);
+  MeshSpec description = MeshSpec::For(primitive);
   std::span<const std::string_view> keys = KeysOf(primitive);
   for (auto it = in.begin(); it != in.end(); ++it) {
     if (it.key() == "primitive") continue;
@@ -240,9 +245,9 @@ bool FieldCodec<MeshSpec>::Read(const Json& in, MeshSpec& out, ReadContext& cont
                           " takes " + known + ")");
     }
     ReadContext::FieldScope scope(context, it.key());
-    if (!ReadMeshKey(it.key(), it.value(), spec, context)) return false;
+    if (!ReadMeshKey(it.key(), it.value(), description, context)) return false;
   }
-  out = spec;
+  out = description;
   return true;
 }
 
@@ -259,15 +264,16 @@ bool FieldCodec<MeshPtr>::Read(const Json& in, MeshPtr& out, ReadContext& contex
     out.reset();
     return true;
   }
-  MeshSpec spec;
-  if (!FieldCodec<MeshSpec>::Read(in, spec, context)) return false;
-  out = SharedMesh(spec);
+  MeshSpec description;
+  if (!FieldCodec<MeshSpec>::Read(in, description, context)) return false;
+  out = SharedMesh(description);
   return true;
 }
 
 Json FieldCodec<MeshPtr>::Write(const MeshPtr& value, WriteContext& context) {
   if (!value) return nullptr;
-  if (std::optional<MeshSpec> spec = MeshSpecOf(*value)) return FieldCodec<MeshSpec>::Write(*spec, context);
+  if (std::optional<MeshSpec> description = MeshSpecOf(*value))
+    return FieldCodec<MeshSpec>::Write(*description, context);
   Log::Warning("The mesh " + Quoted(value->name) +
                " was made by code and has no description to save; it is written as null");
   return nullptr;

@@ -70,7 +70,7 @@ struct MeshSpec {
 };
 
 // The mesh for a description: built on first use, then shared while anything holds it.
-[[nodiscard]] MeshPtr SharedMesh(const MeshSpec& spec);
+[[nodiscard]] MeshPtr SharedMesh(const MeshSpec& description);
 // The description a mesh was built from by SharedMesh; nothing for a mesh made otherwise.
 [[nodiscard]] std::optional<MeshSpec> MeshSpecOf(const Mesh& mesh);
 

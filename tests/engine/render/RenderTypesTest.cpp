@@ -286,9 +286,9 @@ TEST_F(RenderTypesTest, MeshDescriptionsBuildTheirPrimitive) {
     EXPECT_EQ(mesh->vertices, c.expected->vertices) << c.mesh;
     EXPECT_EQ(mesh->indices, c.expected->indices) << c.mesh;
     // Saved as the primitive with its own keys, which build the same mesh again.
-    std::optional<MeshSpec> spec = MeshSpecOf(*mesh);
-    ASSERT_TRUE(spec.has_value()) << c.mesh;
-    EXPECT_EQ(SharedMesh(*spec), mesh);
+    std::optional<MeshSpec> description = MeshSpecOf(*mesh);
+    ASSERT_TRUE(description.has_value()) << c.mesh;
+    EXPECT_EQ(SharedMesh(*description), mesh);
   }
 }
 
