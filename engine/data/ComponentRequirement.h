@@ -9,12 +9,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/FieldTable.h"
 
 namespace sky {
 
 // True when T is registered under `name`; otherwise logs what is wrong.
 template <class T>
 bool RequireComponentType(std::string_view name) {
+  // Referring to the field table pulls in the object file that also holds the type's registration.
+  static void (*volatile describe)(FieldTable<T>&) = &T::Describe;
+  (void)describe;
   const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(T)));
   if (type == nullptr) {
     Log::Error("Component type " + std::string(name) + " is not registered with the data layer");
