@@ -12,7 +12,9 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
 #include "Framework/Progression/ProgressionTypes.h"
+#include "Framework/Skins/SkinsTypes.h"
 #include "engine/anim/AnimationModule.h"
+#include "engine/core/Time.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/LayerNames.h"
@@ -31,6 +33,9 @@
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
+#include "game/Bot/AutoplayBot.h"
+#include "game/GameTypes.h"
+#include "game/Level/LevelGenerator.h"
 #include "tools/showcase/ShowcaseScene.h"
 
 namespace skystairs {
@@ -41,6 +46,8 @@ constexpr int TWEEN_CAPACITY = 400;
 constexpr int SEQUENCE_CAPACITY = 150;
 // Without limits a headless run plays ten seconds of game.
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// A headless autoplay run that has not finished by then is reported as unfinished.
+constexpr float AUTOPLAY_TIME_LIMIT = 900.0f;
 
 }  // namespace
 
@@ -52,6 +59,8 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   // Input comes first in every frame.
   input_ = engine_->AddModule<sky::InputModule>();
   pendingCommands_ = options_.commands;
+  if (options_.level > 0)
+    pendingCommands_.insert(pendingCommands_.begin(), "progression.level " + std::to_string(options_.level));
 }
 
 AppHost::~AppHost() {
@@ -127,11 +136,13 @@ bool AppHost::Boot() {
   sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
   RegisterFrameworkCoreTypes();
   RegisterProgressionTypes();
+  RegisterSkinsTypes();
   sky::RegisterPhysicsTypes();
   sky::RegisterNavigationTypes();
   sky::RegisterRenderTypes();
   sky::ui::RegisterUiTypes();
   sky::RegisterAudioTypes();
+  RegisterGameTypes();
   engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
 
   OpenWindow();
@@ -141,7 +152,38 @@ bool AppHost::Boot() {
     engine_->UseVirtualClock(1.0f / 60.0f);
   }
   AddModules();
-  return LoadFirstScene();
+  if (!LoadFirstScene()) return false;
+  if (options_.autoplay || options_.autoplayIdle || (!window_ && options_.autoplayWhenHeadless)) StartAutoplay();
+  return true;
+}
+
+void AppHost::StartAutoplay() {
+  sky::GameObject* object = sky::GameObject::Create("AutoplayBot");
+  engine_->DontDestroyOnLoad(object);
+  AutoplayBot* bot = object->AddComponent<AutoplayBot>();
+  bot->mode = options_.autoplayIdle ? AutoplayBot::Mode::IDLE : AutoplayBot::Mode::PLAY;
+  // In a window the demo goes on from level to level; headless it reports the first outcome.
+  bot->continueAfterEnd = window_ != nullptr;
+  bot_ = bot;
+}
+
+AutoplayBot* AppHost::autoplayBot() const {
+  return bot_.Get();
+}
+
+void AppHost::PrintAutoplayOutcome() const {
+  const AutoplayBot* bot = bot_.Get();
+  if (bot == nullptr) return;
+  const std::string level = "level " + std::to_string(bot->levelNumber) + " (" + bot->levelTemplate + ")";
+  if (bot->continueAfterEnd) {
+    std::printf("Autoplay: %d levels won, %d failed.\n", bot->levelsWon, bot->levelsFailed);
+    return;
+  }
+  if (bot->outcome == AutoplayBot::Outcome::NONE) {
+    std::printf("Autoplay: %s unfinished after %.1f s of game time.\n", level.c_str(), sky::Time::time());
+    return;
+  }
+  std::printf("Autoplay: %s %s in %.1f s of play.\n", bot->Summary().c_str(), level.c_str(), bot->playSeconds);
 }
 
 bool AppHost::LoadFirstScene() {
@@ -187,16 +229,19 @@ bool AppHost::TakeScreenshot() {
 
 int AppHost::Run() {
   int frameLimit = options_.frames;
-  if (!window_ && frameLimit < 0 && options_.seconds < 0) frameLimit = DEFAULT_HEADLESS_FRAMES;
+  double timeLimit = options_.seconds;
+  const bool headlessAutoplay = !window_ && bot_;
+  if (headlessAutoplay && frameLimit < 0 && timeLimit < 0) timeLimit = AUTOPLAY_TIME_LIMIT;
+  if (!window_ && frameLimit < 0 && timeLimit < 0) frameLimit = DEFAULT_HEADLESS_FRAMES;
   // The last frame is the one captured, so a screenshot run steps one frame less before it.
   const bool screenshot = !options_.screenshotPath.empty();
   if (screenshot && frameLimit > 0) --frameLimit;
-  const double timeLimit = options_.seconds;
   const auto frameBudget = std::chrono::duration<double>(1.0 / 60.0);
 
   for (int64_t frame = 0; !engine_->QuitRequested(); ++frame) {
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (timeLimit >= 0 && sky::Time::unscaledTime() >= timeLimit - 1e-9) break;
+    if (headlessAutoplay && bot_ && bot_->Finished()) break;
     if (window_) {
       auto started = std::chrono::steady_clock::now();
       if (!window_->PumpEvents(*input_)) break;
@@ -211,6 +256,7 @@ int AppHost::Run() {
   }
   int exitCode = 0;
   if (screenshot && !TakeScreenshot()) exitCode = 1;
+  PrintAutoplayOutcome();
   if (!window_) {
     std::printf("Skystairs ran %lld frames headless (%.2f s of game time).\n",
                 static_cast<long long>(sky::Time::frameCount()), sky::Time::time());

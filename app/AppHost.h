@@ -9,11 +9,14 @@
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/input/Input.h"
 
 namespace sky {
 class Window;
 }
+
+class AutoplayBot;
 
 namespace skystairs {
 
@@ -39,6 +42,8 @@ class AppHost {
   [[nodiscard]] const std::string& assetsDir() const { return assetsDir_; }
   [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
   [[nodiscard]] bool windowed() const { return window_ != nullptr; }
+  // The bot playing this run, or null.
+  [[nodiscard]] AutoplayBot* autoplayBot() const;
 
   // The source tree's assets folder when it exists, else ./assets.
   [[nodiscard]] static std::string FindAssetsDir();
@@ -49,6 +54,8 @@ class AppHost {
   bool LoadFirstScene();
   void RunPendingCommands();
   bool TakeScreenshot();
+  void StartAutoplay();
+  void PrintAutoplayOutcome() const;
 
   AppOptions options_;
   std::string assetsDir_;
@@ -58,6 +65,7 @@ class AppHost {
   std::unique_ptr<sky::Engine> engine_;
   sky::InputModule* input_ = nullptr;
   std::vector<std::string> pendingCommands_;
+  sky::Ref<AutoplayBot> bot_;
 };
 
 }  // namespace skystairs

@@ -38,7 +38,8 @@ std::string UsageText() {
   return "usage: skystairs [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--config-dir DIR]\n"
          "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
          "args\"]\n"
-         "                 [--help]";
+         "                 [--window WxH] [--fullscreen] [--screenshot FILE] [--scene Showcase] [--seed N]\n"
+         "                 [--autoplay [idle]] [--level N] [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -93,6 +94,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       int seed = 0;
       if (!value(text) || !ParseInt(text, seed)) return fail("--seed needs a whole number");
       options.seed = seed;
+    } else if (flag == "--autoplay") {
+      options.autoplay = true;
+      if (i + 1 < arguments.size() && arguments[i + 1] == "idle") {
+        options.autoplayIdle = true;
+        ++i;
+      }
+    } else if (flag == "--level") {
+      if (!value(text) || !ParseInt(text, options.level) || options.level < 1)
+        return fail("--level needs a level number (1 or more)");
     } else {
       return fail("unknown flag: " + flag);
     }

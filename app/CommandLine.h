@@ -22,6 +22,11 @@ struct AppOptions {
   std::string screenshotPath;  // PNG of the last frame of the run
   std::string scene;           // a scene to show instead of the game ("Showcase")
   std::optional<int> seed;     // seeds the shared random generator, for repeatable runs
+  bool autoplay = false;       // the bot plays the player through the touch screen
+  bool autoplayIdle = false;   // the bot only taps to start; the opponents race alone
+  // Set by main() for a run without limits: headless, such a run is the autoplay demo.
+  bool autoplayWhenHeadless = false;
+  int level = 0;  // a common level to play first (0: the saved progress)
   bool showHelp = false;
 };
 

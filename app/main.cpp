@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skystairs: %s\n%s\n", parsed.error.c_str(), skystairs::UsageText().c_str());
     return 2;
   }
-  const skystairs::AppOptions& options = *parsed.options;
+  skystairs::AppOptions& options = *parsed.options;
+  // A run without limits is a game in a window, or the autoplay demo without one.
+  options.autoplayWhenHeadless = options.frames < 0 && options.seconds < 0 && options.scene.empty();
   if (options.showHelp) {
     std::printf("%s\n", skystairs::UsageText().c_str());
     return 0;

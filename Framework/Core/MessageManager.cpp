@@ -104,6 +104,11 @@ int32_t MessageManager::Int(std::string_view query) {
   MessageManager* queries = CheckedInstance(query);
   return queries != nullptr ? queries->AskInt(query) : 0;
 }
+bool MessageManager::HasObjectAnswer(std::string_view query) {
+  MessageManager* queries = instance.Get();
+  return queries != nullptr && queries->objectListeners_.find(query) != queries->objectListeners_.end();
+}
+
 sky::GameObject* MessageManager::Object(std::string_view query) {
   MessageManager* queries = CheckedInstance(query);
   return queries != nullptr ? queries->AskObject(query) : nullptr;

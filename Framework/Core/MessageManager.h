@@ -71,6 +71,9 @@ class MessageManager : public sky::Component {
   [[nodiscard]] static bool Bool(std::string_view query);
   [[nodiscard]] static int32_t Int(std::string_view query);
   [[nodiscard]] static sky::GameObject* Object(std::string_view query);
+  // Whether anything answers an object query, for callers whose answerer may legitimately not exist yet;
+  // asking an unanswered query is an error.
+  [[nodiscard]] static bool HasObjectAnswer(std::string_view query);
 
   static void Describe(sky::FieldTable<MessageManager>& fields);
 

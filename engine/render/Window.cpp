@@ -14,6 +14,9 @@
 namespace sky {
 namespace {
 
+// The window of the run, for the calls that game code makes without holding it.
+Window* currentWindow = nullptr;
+
 constexpr int REFERENCE_WIDTH = 576;
 constexpr int REFERENCE_HEIGHT = 1280;
 constexpr int FIRST_TOUCH_FINGER = 1;  // touch 0 is the mouse
@@ -154,10 +157,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     Log::Warning(std::string("No vertical sync: ") + SDL_GetError());
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   window->UpdateScreen();
+  currentWindow = window.get();
   return window;
 }
 
+bool Window::MinimizeCurrent() {
+  if (currentWindow == nullptr || currentWindow->window_ == nullptr) return false;
+  SDL_MinimizeWindow(currentWindow->window_);
+  return true;
+}
+
 Window::~Window() {
+  if (currentWindow == this) currentWindow = nullptr;
   *contextAlive_ = false;
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);

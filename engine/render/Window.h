@@ -37,6 +37,8 @@ class Window {
   [[nodiscard]] std::unique_ptr<Renderer> CreateRenderer(std::string& error);
 
   void SetFullscreen(bool fullscreen);
+  // Minimises the open window: the desktop's "go to the background". False when no window is open.
+  static bool MinimizeCurrent();
   [[nodiscard]] bool fullscreen() const { return fullscreen_; }
   [[nodiscard]] bool closed() const { return closed_; }
   [[nodiscard]] int drawableWidth() const { return drawableWidth_; }

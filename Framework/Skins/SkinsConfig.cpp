@@ -1,0 +1,7 @@
+#include "Framework/Skins/SkinsConfig.h"
+
+#include "engine/data/Registry.h"
+
+SKY_STRUCT(SkinsConfig) {
+  fields.Add("skinPacks", &SkinsConfig::skinPacks);
+}

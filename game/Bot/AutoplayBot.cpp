@@ -1,0 +1,306 @@
+#include "game/Bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Framework/Core/CMath.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "Framework/Progression/LevelManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/Blocks/Collectible.h"
+#include "game/Bridges/CraftPiece.h"
+#include "game/Bridges/CraftableBridge.h"
+#include "game/Camera/CameraController.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Flow/GameManager.h"
+#include "game/Level/LevelGenerator.h"
+#include "game/Level/LevelStage.h"
+
+namespace {
+
+constexpr int FINGER = 0;
+
+sky::Vector3 Flat(sky::Vector3 v) {
+  return {v.x, 0, v.z};
+}
+
+float FlatDistance(sky::Vector3 a, sky::Vector3 b) {
+  return Flat(a - b).Magnitude();
+}
+
+sky::InputModule* InputOrNull() {
+  return sky::InputModule::Current();
+}
+
+}  // namespace
+
+SKY_COMPONENT(AutoplayBot, "AutoplayBot") {}
+
+std::string AutoplayBot::Summary() const {
+  switch (outcome) {
+    case Outcome::WON:
+      return "won";
+    case Outcome::FAILED:
+      return failReason.empty() ? std::string("failed") : "failed (" + failReason + ")";
+    case Outcome::NONE:
+      break;
+  }
+  return "still playing";
+}
+
+void AutoplayBot::Start() {
+  EventManager::Listen<Events::Progression::Start>(this, [this] { OnLevelStart(); });
+  EventManager::Listen<Events::Progression::Win>(this, [this] { OnOutcome(Outcome::WON, {}); });
+  EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
+    std::string reason = fail.canRevive ? "fell off" : "an opponent finished first or every place was taken";
+    Character* player = LevelGenerator::instance ? LevelGenerator::instance->Player.Get() : nullptr;
+    if (player != nullptr && player->failed && !fail.canRevive) reason = "every place of the next stage was taken";
+    OnOutcome(Outcome::FAILED, reason);
+  });
+  EventManager::Listen<Events::Core::PreInit>(this, [this] {
+    startTapped_ = false;
+    readySince_ = -1;
+    endTime_ = -1;
+    phaseStage_ = -1;
+    bridge_.Reset();
+    if (continueAfterEnd) outcome = Outcome::NONE;
+  });
+}
+
+void AutoplayBot::OnLevelStart() {
+  startTime_ = sky::Time::time();
+  outcome = Outcome::NONE;
+  failReason.clear();
+  phase_ = Phase::GATHER;
+  phaseStage_ = -1;
+  if (LevelManager* levels = LevelManager::instance.Get()) {
+    levelNumber = levels->GetCommonLevelNumber();
+    levelTemplate = LevelManager::GetLevelTemplatePath(levels->loadedLevelType, levels->loadedRetargetedLevelNumber);
+  }
+  lastCheckTime_ = sky::Time::time();
+  sidestepUntil_ = -1;
+}
+
+void AutoplayBot::OnOutcome(Outcome result, const std::string& reason) {
+  if (outcome != Outcome::NONE) return;
+  outcome = result;
+  failReason = reason;
+  playSeconds = sky::Time::time() - startTime_;
+  endTime_ = sky::Time::unscaledTime();
+  (result == Outcome::WON ? levelsWon : levelsFailed)++;
+}
+
+void AutoplayBot::Update() {
+  if (releaseTapNextFrame_) {
+    releaseTapNextFrame_ = false;
+    if (sky::InputModule* input = InputOrNull()) input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
+    fingerDown_ = false;
+    return;
+  }
+  LevelGenerator* generator = LevelGenerator::instance.Get();
+  PlayerCharacter* player = generator ? generator->Player.Get() : nullptr;
+  const GameManager::State state = GameManager::CurrentState();
+
+  if (state == GameManager::State::READY_TO_PLAY) {
+    if (generator == nullptr || !generator->levelReady || player == nullptr) return;
+    if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
+    if (!startTapped_ && sky::Time::unscaledTime() - readySince_ >= START_TAP_DELAY) {
+      startTapped_ = true;
+      Tap();
+    }
+    return;
+  }
+  if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
+    Release();
+    // The level restarts on a tap a little while after the end; a windowed demo goes on playing.
+    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY) {
+      endTime_ = -1;
+      Tap();
+    }
+    return;
+  }
+  if (state != GameManager::State::PLAYING || player == nullptr || mode == Mode::IDLE) {
+    Release();
+    return;
+  }
+  sky::Vector3 direction;
+  if (!ChooseDirection(*player, direction)) {
+    Release();
+    return;
+  }
+  direction = AvoidBeingStuck(*player, direction);
+  if (!GroundAhead(*player, direction)) {
+    Release();
+    return;
+  }
+  Steer(direction);
+}
+
+void AutoplayBot::Tap() {
+  sky::InputModule* input = InputOrNull();
+  if (input == nullptr) return;
+  stickCentre_ = {sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f};
+  input->PushPointer({FINGER, sky::PointerEventKind::Down, stickCentre_});
+  fingerDown_ = true;
+  releaseTapNextFrame_ = true;
+}
+
+void AutoplayBot::Release() {
+  if (!fingerDown_) return;
+  if (sky::InputModule* input = InputOrNull()) input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
+  fingerDown_ = false;
+}
+
+// The player turns a drag by the camera's sideways swing h (counter-clockwise), so the drag for a world
+// direction d is d turned back by h. The finger stays inside the stick radius, so the joystick centre never
+// moves and the drag direction is exactly the one wanted.
+void AutoplayBot::Steer(sky::Vector3 worldDirection) {
+  sky::InputModule* input = InputOrNull();
+  if (input == nullptr) return;
+  sky::Vector2 flat{worldDirection.x, worldDirection.z};
+  if (flat.Magnitude() < 1e-4f) {
+    Release();
+    return;
+  }
+  flat = flat.Normalized();
+  float swing = 0;
+  if (sky::Camera* camera = sky::Camera::main()) {
+    if (auto* controller = camera->gameObject().GetComponent<CameraController>()) {
+      LevelGenerator* generator = LevelGenerator::instance.Get();
+      if (generator && generator->Player) swing = controller->GetHorizontal(generator->Player->transform().position().x);
+    }
+  }
+  const sky::Vector2 drag = Utils::CMath::RotateVector(flat, -swing);
+  const float radius = PlayerCharacter::StickRadiusFor(static_cast<float>(sky::Screen::height()));
+  if (!fingerDown_) {
+    stickCentre_ = {sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f};
+    input->PushPointer({FINGER, sky::PointerEventKind::Down, stickCentre_});
+    fingerDown_ = true;
+    return;
+  }
+  input->PushPointer({FINGER, sky::PointerEventKind::Move, stickCentre_ + drag * (radius * STICK_OFFSET)});
+}
+
+int AutoplayBot::PiecesStillToBuild(const CraftableBridge& bridge, const sky::Color& color) {
+  int total = static_cast<int>(bridge.pieces.size());
+  return total - bridge.GetColorCraftPiecesCount(color);
+}
+
+CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& stage) {
+  // A person goes for the bridge that costs the fewest blocks, and among equals the nearest one.
+  CraftableBridge* best = nullptr;
+  int bestCost = std::numeric_limits<int>::max();
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const sky::Ref<CraftableBridge>& candidate : stage.Bridges) {
+    CraftableBridge* bridge = candidate.Get();
+    if (bridge == nullptr || bridge->canReturn || bridge->CompletedColor == player.color) continue;
+    int cost = PiecesStillToBuild(*bridge, player.color);
+    float distance = FlatDistance(bridge->startPosition(), player.transform().position());
+    if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
+      best = bridge;
+      bestCost = cost;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
+  LevelGenerator* generator = LevelGenerator::instance.Get();
+  LevelStage* stage = generator ? generator->GetStage(player.currentStage) : nullptr;
+  if (stage == nullptr || !player.controlable) return false;
+  if (phaseStage_ != player.currentStage || !bridge_) {
+    phaseStage_ = player.currentStage;
+    phase_ = Phase::GATHER;
+    bridge_ = ChooseBridge(player, *stage);
+  }
+  CraftableBridge* bridge = bridge_.Get();
+  if (bridge == nullptr) return false;
+
+  const sky::Vector3 position = player.transform().position();
+  const sky::Vector3 start = bridge->startPosition();
+  const sky::Vector3 end = bridge->endPosition();
+  const sky::Vector3 forward = Flat(end - start).Normalized();
+  const float along = sky::Vector3::Dot(Flat(position - start), forward);
+  const int carried = player.GetCollectiblesCount();
+  const int toBuild = PiecesStillToBuild(*bridge, player.color);
+
+  std::vector<Collectible*> blocks;
+  for (Collectible* block : stage->GetColoredCollectibles(player.color)) {
+    if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x) blocks.push_back(block);
+  }
+
+  switch (phase_) {
+    case Phase::GATHER:
+      if (carried >= toBuild || (blocks.empty() && carried > 0)) phase_ = Phase::CLIMB;
+      break;
+    case Phase::CLIMB:
+      if (carried == 0 && toBuild > 0) phase_ = Phase::DESCEND;
+      break;
+    case Phase::DESCEND:
+      if (along < -APPROACH_DISTANCE * 0.5f) phase_ = Phase::GATHER;
+      break;
+  }
+
+  sky::Vector3 target;
+  if (phase_ == Phase::GATHER) {
+    if (blocks.empty()) return false;  // the spent ones are growing back
+    float nearest = std::numeric_limits<float>::max();
+    for (Collectible* block : blocks) {
+      float d = FlatDistance(block->transform().position(), position);
+      if (d < nearest) {
+        nearest = d;
+        target = block->transform().position();
+      }
+    }
+  } else if (phase_ == Phase::CLIMB) {
+    // Line up in front of the foot first, then walk straight up and through the gate.
+    const sky::Vector3 approach = start - forward * APPROACH_DISTANCE;
+    const float sideways = FlatDistance(position, start + forward * along);
+    target = (along < 0 && sideways > 0.4f) ? approach : end + forward * 2.0f;
+  } else {
+    target = start - forward * (APPROACH_DISTANCE * 1.5f);
+  }
+  direction = Flat(target - position);
+  return direction.Magnitude() > 0.05f;
+}
+
+// A person stops short of an edge. The look-ahead is what the character covers before the bot sees the
+// next frame (one stick step per physics step), so slow frame rates look further ahead.
+bool AutoplayBot::GroundAhead(PlayerCharacter& player, sky::Vector3 direction) const {
+  const float frame = std::max(sky::Time::deltaTime(), sky::Time::fixedDeltaTime());
+  const float steps = std::ceil(frame / sky::Time::fixedDeltaTime() - 1e-3f);
+  const float lookAhead = PlayerCharacter::MOVEMENT * steps + EDGE_MARGIN;
+  const sky::Vector3 ahead = player.transform().position() + Flat(direction).Normalized() * lookAhead;
+  static const sky::LayerMask walkable = sky::LayerMask::GetMask({"Ground", "BridgePiece"});
+  return sky::Physics::Raycast(ahead + sky::Vector3{0, 1.0f, 0}, {0, -1, 0}, EDGE_PROBE_DEPTH + 1.0f, walkable,
+                               sky::QueryTriggerInteraction::Ignore);
+}
+
+sky::Vector3 AutoplayBot::AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 direction) {
+  const float now = sky::Time::time();
+  if (now < sidestepUntil_) return sidestep_;
+  if (now - lastCheckTime_ >= STUCK_CHECK_INTERVAL) {
+    const sky::Vector3 position = player.transform().position();
+    const bool stuck = FlatDistance(position, lastCheckPosition_) < STUCK_DISTANCE;
+    lastCheckPosition_ = position;
+    lastCheckTime_ = now;
+    if (stuck) {
+      // Step to one side for a moment, as a person would around whatever is in the way.
+      const float side = random_.Next(2) == 0 ? 1.0f : -1.0f;
+      sidestep_ = sky::Vector3{-direction.z * side, 0, direction.x * side} + direction * -0.3f;
+      sidestepUntil_ = now + SIDESTEP_DURATION;
+      return sidestep_;
+    }
+  }
+  return direction;
+}

@@ -1,0 +1,8 @@
+#include "game/Bridges/Craftable.h"
+
+#include "engine/core/Transform.h"
+#include "engine/data/Registry.h"
+
+SKY_COMPONENT(Craftable, "Craftable") {
+  fields.Add("piecesParent", &Craftable::piecesParent).Add("pieceTemplate", &Craftable::pieceTemplate);
+}

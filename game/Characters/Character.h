@@ -1,0 +1,148 @@
+#pragma once
+// What the player's figure and the opponents share: the team colour, the carried stack, picking blocks up,
+// spending them on bridge pieces, passing gates into the next stage, winning, falling off, pushing weaker
+// characters over and being knocked down. How a character moves is left to the subclasses through the
+// virtual operations below.
+#include <array>
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Vector.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/tween/Tween.h"
+
+namespace sky {
+class GameObject;
+class Animator;
+class ParticleSystem;
+class Transform;
+template <class T>
+class FieldTable;
+}  // namespace sky
+
+class Collectible;
+class CraftPiece;
+class CraftableBridge;
+class LevelStage;
+class RagdollController;
+class UnlockableSkin;
+
+class Character : public sky::Component {
+ public:
+  enum class State : int32_t { IDLE = 0, RUNNING = 1, JUMPING = 2, FALLING = 3, NONE = 4 };
+
+  static constexpr float GRAVITY = -0.5f;
+  static constexpr float CRAFT_SOUND_RESET_TIME = 1.0f;
+  static constexpr float CRAFT_PITCH_INIT = 0.8f;
+  static constexpr float CRAFT_PITCH_STEP = 0.025f;
+  static constexpr float CRAFT_PITCH_MAX = 1.4f;
+  static constexpr float FALL_OFF_Y = -2.0f;
+  static constexpr float DEACTIVATE_Y = -12.0f;
+  static constexpr float PUSH_BRIDGE_CHECK_RADIUS = 0.7f;
+  static constexpr float PUSH_REACH_HEIGHT = 1.7f;
+  static constexpr float PUSH_REACH_RADIUS = 0.5f;
+  static constexpr float KNOCK_HORIZONTAL_IMPULSE = 6.5f;
+  static constexpr float KNOCK_VERTICAL_IMPULSE = 13.0f;
+
+  static const std::array<const char*, 1> CelebrateAnimationTriggers;  // "celebrate1"
+  static const std::array<const char*, 1> FailAnimationTriggers;       // "cry"
+  static constexpr const char* IsRunning = "isRunning";
+
+  // ---- template fields --------------------------------------------------------------------------------
+  sky::Ref<sky::GameObject> nameTransform;  // its child "Text" is a TextMesh
+  sky::Ref<sky::GameObject> knockoutStars;
+  sky::Ref<sky::GameObject> collectiblesParent;  // the carried stack, bottom first
+  sky::Ref<sky::GameObject> collectiblesBackupParent;
+  sky::Ref<sky::ParticleSystem> bang;
+  sky::LayerMask boneLayer;
+  sky::LayerMask craftLayer;
+  sky::Ref<sky::ParticleSystem> splashParticle;
+  sky::Ref<sky::GameObject> collector;  // pick-up trigger; its scale is the magnet
+
+  // ---- run time ----------------------------------------------------------------------------------------
+  sky::Color color;
+  int currentStage = 0;
+  bool failed = false;
+  bool won = false;
+  bool canBeKnocked = true;
+  bool canRevive = false;
+  sky::Ref<sky::Animator> animator;
+  sky::Ref<RagdollController> ragdollController;
+  State currentState = State::IDLE;
+  bool controlable = true;
+  sky::Tween bridgePassTween;
+  float knockoutStarsY = 0;
+  float knockoutStarsInitialScale = 1;
+  bool isPushing = false;
+  sky::Ref<Character> characterKnocker;
+  float craftSoundPitch = CRAFT_PITCH_INIT;
+  float craftTimer = 0;
+  bool isCrafting = false;
+  std::string Name;
+
+  // ---- overridable ------------------------------------------------------------------------------------
+  [[nodiscard]] virtual float GetAnimatorSpeed() const { return 1; }
+  [[nodiscard]] virtual float GetKnockdownInterval() const { return 1; }
+  virtual void OnCollectiblesFinished() {}
+  virtual void OnBridgeDoorPassed(sky::Vector3 position) { (void)position; }
+  virtual void OnAllBridgesBlocked() {}
+  virtual void SetMovementComponentActive(bool active) { (void)active; }
+  virtual void MultiplySpeed(float factor) { (void)factor; }
+  [[nodiscard]] virtual bool IsPlayer() const { return false; }
+
+  // ---- operations -------------------------------------------------------------------------------------
+  [[nodiscard]] int GetCollectiblesCount() const;
+  void SetName(const std::string& name);
+  void SetColor(const sky::Color& newColor);
+  void SetHeadgearSkin(const UnlockableSkin* skin);
+  void Reset();
+  void Collect(Collectible& collectible);
+  void Craft(CraftPiece& craftPiece);
+  void PassBridgeDoor(CraftableBridge& bridge);
+  void ChangeStage(int addStageCount, bool showNextStageColor);
+  void SetBridgePassed(int oldStage, int newStage);
+  void SetKnockDown(sky::Vector3 center);
+  void SetKnockDown(Character* knocker, sky::Vector3 center);
+  void SetRagdolled(bool ragdolled);
+  void OnRagdollFinished();
+  void StartMovementComponent();
+  void Push(const char* trigger);
+  [[nodiscard]] bool IsOnBridge() const;
+  void CreateBang(sky::Vector3 position);
+  void AddExtraBlocks(int count, bool animate);
+  void SetCollectorScale(float scale);
+  void ExplodeCollectibles();
+  void Rank(int rank, sky::Vector3 target);
+  void SetState(State nextState, bool force = false);
+  [[nodiscard]] bool IsRagdolled() const;
+  // The stage the character stands on; null once it has passed the last one.
+  [[nodiscard]] LevelStage* GetCurrentStage() const;
+
+  static void Describe(sky::FieldTable<Character>& fields);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  // The per-frame base step, for subclasses that extend Update.
+  void CharacterUpdate();
+  // The per-physics-step push check.
+  void CheckOtherCharactersKnockdown();
+
+  // The last bridge whose gate this character passed (where a revive without spawn places puts it back).
+  sky::Ref<CraftableBridge> lastPassedBridge_;
+
+ private:
+  sky::Routine PushRoutine();
+  sky::Routine WinAnimationRoutine();
+  sky::Routine StartMovementRoutine();
+  void CheckFallOff();
+  void CheckAllBridgesBlocked();
+  void KnockDownStack(bool withImpulse, sky::Vector3 center);
+  sky::Vector3 KnockDirection(sky::Vector3 center) const;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// The character the user steers. A finger placed anywhere outside the UI becomes the centre of an invisible
+// joystick; dragging away from it gives a direction, turned to match the camera's sideways swing, that drives
+// a character controller at a fixed step per physics step, smoothed and turned gradually. Also the player's
+// own gravity, ground checks, ladders, elevators, slides, trampoline jumps, revive and skin changes.
+#include <limits>
+
+#include "engine/core/Vector.h"
+#include "game/Characters/Character.h"
+
+namespace sky {
+class CharacterController;
+class NavMeshObstacle;
+}  // namespace sky
+
+class CameraController;
+class Ladder;
+
+class PlayerCharacter : public Character {
+ public:
+  static constexpr int WIN_REWARD = 100;
+  static constexpr float MOVEMENT = 0.25f;
+  static constexpr float ANGLE_COEFFICIENT = 0.15f;
+  static constexpr float REFERENCE_SCREEN_HEIGHT = 1280.0f;
+  static constexpr float STICK_RADIUS_AT_REFERENCE = 15.0f;
+  static constexpr float STICK_DEAD_ZONE_AT_REFERENCE = 3.0f;
+  static constexpr float SMOOTHING_TIME = 0.05f;
+
+  float STICK_RADIUS = STICK_RADIUS_AT_REFERENCE;
+  float STICK_DEAD_ZONE = STICK_DEAD_ZONE_AT_REFERENCE;
+  sky::LayerMask groundLayer;
+
+  int pointerId = -1;
+  bool mouseDown = false;
+  bool mouseDrag = false;
+  sky::Vector2 pointerStartPosition{};
+  sky::Vector2 pointerMovement{};
+  sky::Vector3 smoothMovement{};
+  sky::Vector3 smoothMovementTarget{};
+  sky::Tween movementSmoother;
+  sky::Ref<sky::CharacterController> characterController;
+  bool isFirstMove = false;
+  sky::Tween ladderMovement;
+  bool revived = false;
+  bool slided = false;
+  bool isOnElevator = false;
+  bool isClimbingLadder = false;
+  sky::Ref<Ladder> activeLadder;
+  bool isOnGround = false;
+  float velocityY = 0;
+  float ladderBlockY = std::numeric_limits<float>::max();
+  sky::Ref<CameraController> cameraController;
+  float powerUpSpeedCoefficient = 1;
+
+  // ---- Character overrides ----------------------------------------------------------------------------
+  [[nodiscard]] float GetAnimatorSpeed() const override { return 1; }
+  [[nodiscard]] float GetKnockdownInterval() const override { return 2; }
+  void OnCollectiblesFinished() override;
+  void OnBridgeDoorPassed(sky::Vector3 position) override;
+  void OnAllBridgesBlocked() override;
+  void SetMovementComponentActive(bool active) override;
+  void MultiplySpeed(float factor) override;
+  [[nodiscard]] bool IsPlayer() const override { return true; }
+
+  // ---- called by level props --------------------------------------------------------------------------
+  void Jump(sky::Vector3 target);
+  void SlideStarted();
+  void SlideCompleted();
+  void OnElevatorEnter();
+  void OnElevatorExit();
+  void StartClimbLadder(Ladder& ladder);
+  void EndClimbLadder();
+
+  void WinBonusLevel();
+  void SetBlocksHeight();
+
+  // ---- the joystick maths, pure so that it can be checked on its own ----------------------------------
+  // Stick sizes for a screen `screenHeight` pixels high.
+  [[nodiscard]] static float StickRadiusFor(float screenHeight);
+  [[nodiscard]] static float StickDeadZoneFor(float screenHeight);
+  // The joystick centre after the finger moved to `pointer`: dragged along so that it stays at most
+  // `radius` behind the finger.
+  [[nodiscard]] static sky::Vector2 DragStickCentre(sky::Vector2 centre, sky::Vector2 pointer, float radius);
+  // The next yaw (degrees) turning from `currentYaw` towards the stick direction `movement`.
+  [[nodiscard]] static float NextYaw(float currentYaw, sky::Vector2 movement);
+
+  static void Describe(sky::FieldTable<PlayerCharacter>& fields);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  [[nodiscard]] bool IsPointerDown() const;
+  [[nodiscard]] sky::Vector2 PointerPosition() const;
+  void ChooseFinger();
+  void UpdateTouchJoystick();
+  void UpdateSmoothing();
+  void HorizontalMovement();
+  void VerticalMovement();
+  void LadderMovement();
+  void OnRevive();
+  void OnSkinChanged(const std::string& type, const UnlockableSkin* skin);
+  // The tracked finger went down on the interface: it never steers until it lifts.
+  bool pressOnUi_ = false;
+};

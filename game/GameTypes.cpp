@@ -1,0 +1,62 @@
+#include "game/GameTypes.h"
+
+#include "engine/data/ComponentRequirement.h"
+#include "game/Blocks/Block.h"
+#include "game/Blocks/CharacterCollector.h"
+#include "game/Blocks/Collectible.h"
+#include "game/Bridges/CharacterCraftor.h"
+#include "game/Bridges/Craftable.h"
+#include "game/Bridges/CraftPiece.h"
+#include "game/Bridges/CraftableBridge.h"
+#include "game/Camera/CameraController.h"
+#include "game/Camera/EnvironmentController.h"
+#include "game/Camera/LookAtCamera.h"
+#include "game/Characters/Character.h"
+#include "game/Characters/NonPlayerCharacter.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/RagdollController.h"
+#include "game/Flow/GameManager.h"
+#include "game/Level/CharacterColorManager.h"
+#include "game/Level/Dummy.h"
+#include "game/Level/LevelGenerator.h"
+#include "game/Level/LevelPool.h"
+#include "game/Level/LevelStage.h"
+#include "game/Level/NotCollectiblePlace.h"
+#include "game/Level/Podium.h"
+#include "game/Level/SpawnArea.h"
+#include "game/Looks/SkinsMaterialManager.h"
+#include "game/Looks/StickFigureModel.h"
+#include "game/Props/Ladder.h"
+
+void RegisterGameTypes() {
+  // Level flow and building.
+  sky::RequireComponentType<GameManager>("GameManager");
+  sky::RequireComponentType<LevelGenerator>("LevelGenerator");
+  sky::RequireComponentType<LevelPool>("LevelPool");
+  sky::RequireComponentType<LevelStage>("LevelStage");
+  sky::RequireComponentType<SpawnArea>("SpawnArea");
+  sky::RequireComponentType<NotCollectiblePlace>("NotCollectiblePlace");
+  sky::RequireComponentType<CharacterColorManager>("CharacterColorManager");
+  sky::RequireComponentType<Podium>("Podium");
+  sky::RequireComponentType<Dummy>("Dummy");
+  // Characters.
+  sky::RequireComponentType<Character>("Character");
+  sky::RequireComponentType<PlayerCharacter>("PlayerCharacter");
+  sky::RequireComponentType<NonPlayerCharacter>("NonPlayerCharacter");
+  sky::RequireComponentType<RagdollController>("RagdollController");
+  // Blocks and bridges.
+  sky::RequireComponentType<Collectible>("Collectible");
+  sky::RequireComponentType<Block>("Block");
+  sky::RequireComponentType<CharacterCollector>("CharacterCollector");
+  sky::RequireComponentType<Craftable>("Craftable");
+  sky::RequireComponentType<CraftableBridge>("CraftableBridge");
+  sky::RequireComponentType<CraftPiece>("CraftPiece");
+  sky::RequireComponentType<CharacterCraftor>("CharacterCraftor");
+  sky::RequireComponentType<Ladder>("Ladder");
+  // Camera, environment and looks.
+  sky::RequireComponentType<CameraController>("CameraController");
+  sky::RequireComponentType<EnvironmentController>("EnvironmentController");
+  sky::RequireComponentType<LookAtCamera>("LookAtCamera");
+  sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
+  sky::RequireComponentType<StickFigureModel>("StickFigureModel");
+}

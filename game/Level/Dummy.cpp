@@ -1,0 +1,38 @@
+#include "game/Level/Dummy.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Registry.h"
+#include "engine/tween/Tweens.h"
+#include "game/Characters/Character.h"
+#include "game/Level/LevelGenerator.h"
+
+SKY_COMPONENT(Dummy, "Dummy") {}
+
+std::vector<Character*> Dummy::CharactersInReach(sky::Vector3 center,
+                                                 const std::vector<Character*>& characters) {
+  std::vector<Character*> inReach;
+  for (Character* character : characters) {
+    if (character == nullptr || !character->gameObject().activeInHierarchy()) continue;
+    if (sky::Vector3::Distance(character->transform().position(), center) < KNOCK_RADIUS)
+      inReach.push_back(character);
+  }
+  return inReach;
+}
+
+void Dummy::Start() {
+  sky::Transform& t = transform();
+  spin_ = sky::Tweens::LocalRotate(t, t.localEulerAngles() + sky::Vector3(0, 360, 0), TURN_DURATION,
+                                   sky::RotateMode::FastBeyond360)
+              .SetEase(sky::Ease::Linear)
+              .SetLoops(-1, sky::LoopType::Restart);
+}
+
+void Dummy::Update() {
+  LevelGenerator* generator = LevelGenerator::instance.Get();
+  if (generator == nullptr) return;
+  const sky::Vector3 center = transform().position();
+  // The dummy's knock ignores canBeKnocked: nobody is immune to it.
+  for (Character* character : CharactersInReach(center, generator->GetAllCharacters()))
+    character->SetKnockDown(center);
+}

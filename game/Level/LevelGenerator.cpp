@@ -1,0 +1,381 @@
+#include "game/Level/LevelGenerator.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "Framework/Core/CMath.h"
+#include "Framework/Core/CRandom.h"
+#include "Framework/Core/CSceneObject.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "Framework/Core/SceneTransitionManager.h"
+#include "Framework/Core/Singleton.h"
+#include "Framework/Progression/LevelManager.h"
+#include "Framework/Skins/UnlockableSkin.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Registry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/render/Camera.h"
+#include "game/Blocks/Block.h"
+#include "game/Bridges/CraftableBridge.h"
+#include "game/Camera/CameraController.h"
+#include "game/Camera/EnvironmentController.h"
+#include "game/Characters/NonPlayerCharacter.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Level/CharacterColorManager.h"
+#include "game/Level/LevelPool.h"
+#include "game/Level/LevelStage.h"
+#include "game/Level/Podium.h"
+
+sky::Ref<LevelGenerator> LevelGenerator::instance;
+
+SKY_COMPONENT(LevelGenerator, "LevelGenerator") {}
+
+namespace {
+
+constexpr const char* CRAFT_SURFACE_NAME = "CraftSurface";
+constexpr const char* BLOCK_SKIN_TYPE = "block";
+
+bool BonusLevelActive() {
+  LevelManager* levels = LevelManager::instance.Get();
+  return levels != nullptr && levels->IsBonusLevel();
+}
+
+CameraController* MainCameraController() {
+  sky::Camera* camera = sky::Camera::main();
+  return camera != nullptr ? camera->gameObject().GetComponent<CameraController>() : nullptr;
+}
+
+// Every bridge of every stage, stages in order.
+std::vector<CraftableBridge*> AllBridges(const std::vector<sky::Ref<LevelStage>>& stages) {
+  std::vector<CraftableBridge*> bridges;
+  for (const sky::Ref<LevelStage>& stage : stages)
+    if (stage)
+      for (CraftableBridge* bridge : stage->FindBridges())
+        bridges.push_back(bridge);
+  return bridges;
+}
+
+// The navigation module has logged why a bake failed. Without the main mesh opponents cannot walk; the
+// bridges' surface may be empty on a level that leaves it so.
+void BuildSurface(sky::NavMeshSurface& surface, sky::LogLevel failureLevel) {
+  if (!surface.BuildNavMesh())
+    sky::Log::Write(failureLevel, "LevelGenerator: the navigation mesh could not be built", &surface);
+}
+
+}  // namespace
+
+// ---- life cycle -----------------------------------------------------------------------------------------
+
+void LevelGenerator::Awake() {
+  Singleton::SetInstance(this, instance);
+}
+
+void LevelGenerator::Start() {
+  EventManager::Listen<Events::Progression::LoadLevel>(
+      this,
+      [this](const Events::Progression::LoadLevel& load) { OnLoadLevel(load.levelType, load.levelNumber); });
+  EventManager::Listen<Events::Progression::Start>(this, [this] { OnPlay(); });
+  EventManager::Listen<Events::Progression::Win>(this, [this] { OnWin(); });
+  EventManager::Listen<Events::Progression::Fail>(this, [this] { OnFail(); });
+  EventManager::Listen<Events::Progression::SkipLevel>(this, [this] { OnSkip(); });
+  EventManager::Listen<Events::Skins::SkinChanged>(
+      this, [this](const Events::Skins::SkinChanged& changed) { OnSkinChanged(changed.type, changed.skin); });
+  EventManager::Listen<Events::Skins::SkinPreviewEnd>(this, [this] { OnSkinPreviewEnd(); });
+  // A scene switch waits for the settling steps of the bake routine.
+  if (SceneTransitionManager* transitions = SceneTransitionManager::instance.Get())
+    transitions->SetExtraSceneLoadDelay(static_cast<float>(SETTLING_PHYSICS_STEPS) *
+                                        sky::Time::fixedDeltaTime());
+}
+
+// ---- loading --------------------------------------------------------------------------------------------
+
+std::string LevelGenerator::GetTemplatePath(LevelType levelType, int levelNumber) {
+  return LevelManager::GetLevelTemplatePath(levelType, levelNumber);
+}
+
+void LevelGenerator::OnLoadLevel(LevelType levelType, int levelNumber) {
+  StopAllRoutines();
+  if (sky::GameObject* previous = level.Get()) {
+    ReturnPooledObjects(*previous);
+    // Switched off at once so that nothing of the old level runs against the new registry this frame.
+    previous->SetActive(false);
+    Utils::CSceneObject::DestroySafe(previous);
+  }
+  Player.Reset();
+  NonPlayers.clear();
+  LevelStages.clear();
+  surface.Reset();
+  levelReady = false;
+  wasBonus = levelType == LevelType::BONUS;
+
+  sky::GameObject* root = sky::GameObject::Create(LEVEL_ROOT_NAME);
+  level = root;
+  const std::string path = GetTemplatePath(levelType, levelNumber);
+  sky::GameObject* map = sky::Resources::Instantiate(path, &root->transform());
+  if (map == nullptr) {
+    sky::Log::Error(
+        "LevelGenerator: the level template \"" + path + "\" could not be built; the level is empty", this);
+    return;
+  }
+  map->transform().SetLocalPosition(sky::Vector3::Zero());
+  map->transform().SetLocalRotation(sky::Quaternion::Identity());
+
+  surface = map->GetComponent<sky::NavMeshSurface>();
+  for (LevelStage* stage : map->GetComponentsInChildren<LevelStage>())
+    LevelStages.emplace_back(stage);
+  for (CraftableBridge* bridge : AllBridges(LevelStages))
+    bridge->Spawn();
+  StartRoutine(BakeRoutine());
+}
+
+// Pooled objects (keys, gems, power-ups) belong to their pool, not to the level: they go back instead of
+// down with the level root. One whose delayed return is pending only leaves the level; that return
+// completes it (returning it twice would hand it out twice).
+void LevelGenerator::ReturnPooledObjects(sky::GameObject& root) {
+  LevelPool* pool = LevelPool::instance.Get();
+  if (pool == nullptr) return;
+  std::vector<ReusableObject*> outermost;
+  for (ReusableObject* reusable : root.GetComponentsInChildren<ReusableObject>(true)) {
+    bool nested = false;
+    for (const sky::Transform* t = reusable->transform().parent(); t != nullptr && t != &root.transform();
+         t = t->parent())
+      nested = nested || t->gameObject().GetComponent<ReusableObject>() != nullptr;
+    if (!nested) outermost.push_back(reusable);
+  }
+  for (ReusableObject* reusable : outermost) {
+    const bool pending = std::any_of(
+        pool->delayedRecycles().begin(), pool->delayedRecycles().end(),
+        [reusable](const ObjectPool::DelayedRecycle& d) { return d.target == &reusable->gameObject(); });
+    if (pending) {
+      reusable->transform().SetParent(&pool->transform(), true);
+    } else {
+      pool->Recycle(reusable);
+    }
+  }
+}
+
+// The template settles over a few physics steps before anything is measured or built on it.
+sky::Routine LevelGenerator::BakeRoutine() {
+  co_await sky::WaitPhysicsStep();
+  for (CraftableBridge* bridge : AllBridges(LevelStages))
+    bridge->SetPiecesAngle();
+  co_await sky::WaitPhysicsStep();
+  co_await sky::WaitPhysicsStep();
+
+  // Colours and spawn order.
+  LevelStage* firstStage = GetStage(0);
+  if (firstStage == nullptr) {
+    sky::Log::Error("LevelGenerator: the level has no stage; nobody is placed", this);
+    co_return;
+  }
+  const std::vector<sky::Transform*> spawnPlaces = firstStage->GetSpawnPlaces();
+  if (spawnPlaces.empty()) {
+    sky::Log::Error("LevelGenerator: the first stage has no \"SpawnPlaces\"; nobody is placed", firstStage);
+    co_return;
+  }
+  int characterCount = firstStage->inputCraftablesCount;
+  if (characterCount != static_cast<int>(spawnPlaces.size())) {
+    // Each character needs a spawn point and a share of blocks: the smaller count decides.
+    sky::Log::Warning("LevelGenerator: the first stage has " + std::to_string(spawnPlaces.size()) +
+                          " spawn places for inputCraftablesCount " + std::to_string(characterCount),
+                      firstStage);
+    characterCount = std::clamp(characterCount, 1, static_cast<int>(spawnPlaces.size()));
+  }
+  CharacterColorManager* colorManager = CharacterColorManager::instance.Get();
+  if (colorManager == nullptr) {
+    sky::Log::Warning("LevelGenerator: no CharacterColorManager in the scene; one is added", this);
+    colorManager = gameObject().AddComponent<CharacterColorManager>();
+    colorManager->OnInit();
+  }
+  std::vector<sky::Color> colors{CharacterColorManager::GetPlayerSkinColor()};
+  for (int k = 1; k < characterCount; ++k)
+    colors.push_back(colorManager->GetRandomColor());
+  std::vector<int> spawnOrder(static_cast<size_t>(characterCount));
+  std::iota(spawnOrder.begin(), spawnOrder.end(), 0);
+  if (sky::NavMeshSurface* main = surface.Get()) {
+    BuildSurface(*main, sky::LogLevel::Error);
+    if (sky::Transform* craft = main->transform().Find(CRAFT_SURFACE_NAME))
+      if (auto* craftSurface = craft->gameObject().GetComponent<sky::NavMeshSurface>())
+        BuildSurface(*craftSurface, sky::LogLevel::Warning);
+  } else {
+    sky::Log::Error("LevelGenerator: the level template has no NavMeshSurface on its root", this);
+  }
+  co_await sky::WaitPhysicsStep();
+
+  // Placement.
+  for (CraftableBridge* bridge : AllBridges(LevelStages))
+    bridge->MakeCraftPiecesInvisible();
+  Utils::CRandom::Shuffle(spawnOrder);
+  NonPlayers.clear();
+  LevelPool* pool = LevelPool::instance.Get();
+  if (pool == nullptr || !level) {
+    sky::Log::Error("LevelGenerator: no level pool; nobody is placed", this);
+    co_return;
+  }
+  sky::Transform* root = &level->transform();
+  auto place = [&](sky::GameObject* object, int k) {
+    const sky::Transform* spawn = spawnPlaces[static_cast<size_t>(spawnOrder[static_cast<size_t>(k)])];
+    object->transform().SetPositionAndRotation(spawn->position(), spawn->rotation());
+  };
+  sky::GameObject* playerObject = pool->GetPlayer(root);
+  PlayerCharacter* player = playerObject != nullptr ? playerObject->GetComponent<PlayerCharacter>() : nullptr;
+  if (player == nullptr) {
+    sky::Log::Error("LevelGenerator: the player template has no PlayerCharacter; the level is not built",
+                    this);
+    co_return;
+  }
+  Player = player;
+  place(playerObject, 0);
+  player->SetColor(colors[0]);
+  for (int k = 1; k < characterCount; ++k) {
+    sky::GameObject* opponentObject = pool->GetNonPlayer(root);
+    auto* opponent = opponentObject != nullptr ? opponentObject->GetComponent<NonPlayerCharacter>() : nullptr;
+    if (opponent == nullptr) {
+      sky::Log::Error(
+          "LevelGenerator: the opponent template has no NonPlayerCharacter; opponents are missing", this);
+      break;
+    }
+    NonPlayers.emplace_back(opponent);
+    place(opponentObject, k);
+    opponent->SetColor(colors[static_cast<size_t>(k)]);
+  }
+  colors.resize(1 + NonPlayers.size());
+
+  // The chest room decides whether a key hides in this level; without one there is none.
+  const int keyStage = -1;
+  for (size_t i = 0; i < LevelStages.size(); ++i)
+    if (LevelStage* stage = LevelStages[i].Get()) stage->Init(static_cast<int>(i) == keyStage);
+  firstStage->ShowColors(colors);
+
+  if (CameraController* camera = MainCameraController()) camera->SetTarget(&player->transform(), true);
+  if (EnvironmentController* environment = EnvironmentController::instance.Get()) {
+    const std::vector<CraftableBridge*> firstBridges = firstStage->FindBridges();
+    if (firstStage->transform().position().y < LOW_FIRST_STAGE_Y && !firstBridges.empty())
+      environment->SetIslandsZ(firstBridges.front()->transform().position().z + ISLANDS_Z_OFFSET);
+  }
+  levelReady = true;
+}
+
+// ---- registry -------------------------------------------------------------------------------------------
+
+std::vector<Character*> LevelGenerator::GetAllCharacters() const {
+  std::vector<Character*> characters;
+  if (Player) characters.push_back(Player.Get());
+  for (const sky::Ref<NonPlayerCharacter>& opponent : NonPlayers)
+    if (opponent) characters.push_back(opponent.Get());
+  return characters;
+}
+
+int LevelGenerator::GetPlayerProgress() const {
+  const int stageCount = GetStageCount();
+  if (stageCount == 0 || !Player) return 0;
+  return std::clamp(Player->currentStage * 100 / stageCount, 0, 100);
+}
+
+LevelStage* LevelGenerator::GetStage(int index) const {
+  if (index < 0 || index >= GetStageCount()) return nullptr;
+  return LevelStages[static_cast<size_t>(index)].Get();
+}
+
+Podium* LevelGenerator::GetPodium() const {
+  return level ? level->GetComponentInChildren<Podium>() : nullptr;
+}
+
+void LevelGenerator::RankExceptPlayer() {
+  if (Podium* podium = GetPodium()) podium->PlayConfetti();
+}
+
+sky::Routine LevelGenerator::GeneratePowerUps() {
+  while (true) {
+    LevelStage* stage = Player ? GetStage(Player->currentStage) : nullptr;
+    if (stage == nullptr) {
+      co_await sky::NextFrame();
+      continue;
+    }
+    stage->GeneratePowerUp();
+    co_await sky::WaitRealSeconds(5);
+  }
+}
+
+// ---- play and the end of a level ------------------------------------------------------------------------
+
+void LevelGenerator::OnPlay() {
+  wasBonus = BonusLevelActive();
+  ComputeCollectibleHeight(wasBonus);
+}
+
+void LevelGenerator::ComputeCollectibleHeight(bool bonus) {
+  if (bonus) {
+    CollectibleHeight = BONUS_COLLECTIBLE_HEIGHT;
+    return;
+  }
+  const LevelStage* firstStage = GetStage(0);
+  const Block* block =
+      firstStage != nullptr ? firstStage->gameObject().GetComponentInChildren<Block>() : nullptr;
+  if (block == nullptr) return;  // no block laid out: the last height stands
+  CollectibleHeight = Utils::CMath::GetBounds(block->gameObject(), false).size().y + COLLECTIBLE_HEIGHT_GAP;
+}
+
+void LevelGenerator::OnSkinChanged(const std::string& type, const UnlockableSkin* skin) {
+  if (type != BLOCK_SKIN_TYPE || skin == nullptr) return;
+  // The skin's model is built out of sight just long enough to be measured.
+  sky::GameObject* model = sky::Resources::Instantiate(skin->GetTemplate());
+  if (model == nullptr) {
+    sky::Log::Error("LevelGenerator: the block skin \"" + skin->GetId() + "\" has no template to measure",
+                    this);
+    return;
+  }
+  CollectibleHeight = Utils::CMath::GetBounds(*model, false).size().y + COLLECTIBLE_HEIGHT_GAP;
+  sky::Engine::Current().DestroyImmediate(model);
+}
+
+void LevelGenerator::OnSkinPreviewEnd() {
+  const bool bonus = BonusLevelActive();
+  ComputeCollectibleHeight(bonus);
+  if (!bonus && Player) Player->SetBlocksHeight();
+}
+
+void LevelGenerator::OnWin() {
+  if (!BonusLevelActive()) OnEnd();
+}
+
+void LevelGenerator::OnFail() {
+  // A player that fell or got stuck is already marked failed: the camera stays on it.
+  if (Player && !Player->failed) OnEnd();
+}
+
+std::vector<Character*> LevelGenerator::OrderForEnd(std::vector<Character*> characters) {
+  std::stable_sort(characters.begin(), characters.end(), [](const Character* a, const Character* b) {
+    if (a->currentStage != b->currentStage) return a->currentStage > b->currentStage;
+    return a->transform().position().z > b->transform().position().z;
+  });
+  std::erase_if(characters, [](const Character* c) { return c->failed; });
+  return characters;
+}
+
+void LevelGenerator::OnEnd() {
+  if (wasBonus) return;
+  StopAllRoutines();
+  const std::vector<Character*> order = OrderForEnd(GetAllCharacters());
+  if (order.empty()) return;
+  if (CameraController* camera = MainCameraController())
+    camera->SetTarget(&order.front()->transform(), false);
+}
+
+void LevelGenerator::OnSkip() {
+  if (Player) {
+    if (const Podium* podium = GetPodium()) {
+      Player->Rank(1, podium->GetRankPosition(1));
+    } else {
+      sky::Log::Warning("LevelGenerator: the level has no Podium; the skipped level ends without ranking",
+                        this);
+    }
+  }
+  EventManager::Raise(Events::Progression::Win(static_cast<int>(SKIP_REWARD), false, 0));
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Turns a level number into a playable level and is the registry of the level being played: the player,
+// the opponents, the stages and the height of one stacked block. At the end of a level it chooses whom the
+// camera follows.
+#include <vector>
+
+#include "Framework/Core/LevelType.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace sky {
+class GameObject;
+class NavMeshSurface;
+template <class T>
+class FieldTable;
+}  // namespace sky
+
+class Character;
+class LevelStage;
+class NonPlayerCharacter;
+class PlayerCharacter;
+class Podium;
+class UnlockableSkin;
+
+class LevelGenerator : public sky::Component {
+ public:
+  static constexpr const char* LEVEL_ROOT_NAME = "Level";
+  static constexpr float BONUS_COLLECTIBLE_HEIGHT = 0.435f;
+  static constexpr float COLLECTIBLE_HEIGHT_GAP = 0.05f;
+  // The scene switch waits this many physics steps for the level to settle.
+  static constexpr int SETTLING_PHYSICS_STEPS = 12;
+  static constexpr float SKIP_REWARD = 100;
+  static constexpr float ISLANDS_Z_OFFSET = 15;
+  static constexpr float LOW_FIRST_STAGE_Y = 10;
+
+  static sky::Ref<LevelGenerator> instance;
+
+  sky::Ref<sky::GameObject> level;
+  sky::Ref<PlayerCharacter> Player;
+  std::vector<sky::Ref<NonPlayerCharacter>> NonPlayers;
+  std::vector<sky::Ref<LevelStage>> LevelStages;
+  sky::Ref<sky::NavMeshSurface> surface;
+  float CollectibleHeight = 0.35f;
+  bool wasBonus = false;
+  // Set when the bake routine has placed everybody and laid out the stages.
+  bool levelReady = false;
+
+  [[nodiscard]] std::vector<Character*> GetAllCharacters() const;
+  [[nodiscard]] int GetPlayerProgress() const;
+  [[nodiscard]] int GetStageCount() const { return static_cast<int>(LevelStages.size()); }
+  [[nodiscard]] LevelStage* GetStage(int index) const;
+  [[nodiscard]] Podium* GetPodium() const;
+  // Whom the camera follows at the end: furthest stage first, then furthest along z (a stable order, so the
+  // player stays ahead of equal opponents), without those who failed.
+  [[nodiscard]] static std::vector<Character*> OrderForEnd(std::vector<Character*> characters);
+  void RankExceptPlayer();
+  sky::Routine GeneratePowerUps();
+
+  void OnLoadLevel(LevelType levelType, int levelNumber);
+  void OnPlay();
+  void OnWin();
+  void OnFail();
+  void OnEnd();
+  void OnSkip();
+  void OnSkinChanged(const std::string& type, const UnlockableSkin* skin);
+  void OnSkinPreviewEnd();
+  // The template path of a level; empty for a kind without templates.
+  [[nodiscard]] static std::string GetTemplatePath(LevelType levelType, int levelNumber);
+
+  static void Describe(sky::FieldTable<LevelGenerator>& fields);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void ReturnPooledObjects(sky::GameObject& root);
+  sky::Routine BakeRoutine();
+  void ComputeCollectibleHeight(bool bonus);
+};

@@ -1,0 +1,6 @@
+#include "game/Level/NotCollectiblePlace.h"
+
+#include "engine/data/Registry.h"
+
+// A marker only: the stage's block layout looks for it on the ground colliders it touches.
+SKY_COMPONENT(NotCollectiblePlace, "NotCollectiblePlace") {}

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Framework/Core/SceneTransitionManager.h"
+#include "Framework/Progression/LevelManager.h"
+#include "Framework/Skins/UnlockableSkin.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/Blocks/Collectible.h"
+#include "game/Camera/CameraController.h"
+#include "game/Characters/NonPlayerCharacter.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Level/LevelGenerator.h"
+#include "game/Level/Podium.h"
+#include "tests/game/Level/LevelFixture.h"
+
+namespace level_test {
+namespace {
+
+using sky::Color;
+using sky::LogLevel;
+using sky::Vector3;
+
+class LevelGeneratorTest : public LevelFixture {
+ protected:
+  LevelGeneratorTest() {
+    generator = sky::GameObject::Create("LevelGenerator")->AddComponent<LevelGenerator>();
+    engine.Step();  // Start: the listeners
+  }
+
+  // Steps until the bake routine has placed everybody, at most the settling steps the scene switch waits.
+  bool BuildLevel(LevelType type, int number) {
+    generator->OnLoadLevel(type, number);
+    for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+      engine.Step();
+    return generator->levelReady;
+  }
+
+  sky::GameObject* MakeCharacter(const char* text, const char* path, int stage, float z,
+                                 bool failed = false) {
+    sky::GameObject* object = sky::Resources::Instantiate(*sky::Resources::LoadFromText(text, path));
+    auto* character = object->GetComponent<::Character>();
+    character->currentStage = stage;
+    character->failed = failed;
+    object->transform().SetPosition({0, 0, z});
+    return object;
+  }
+  PlayerCharacter* Player(int stage, float z, bool failed = false) {
+    return MakeCharacter(PLAYER_TEMPLATE, "Test/Player", stage, z, failed)->GetComponent<PlayerCharacter>();
+  }
+  NonPlayerCharacter* Opponent(int stage, float z, bool failed = false) {
+    return MakeCharacter(NON_PLAYER_TEMPLATE, "Test/NonPlayer", stage, z, failed)
+        ->GetComponent<NonPlayerCharacter>();
+  }
+  void Stages(int count) {
+    generator->LevelStages.clear();
+    for (int i = 0; i < count; ++i)
+      generator->LevelStages.emplace_back(sky::GameObject::Create("Stage")->AddComponent<LevelStage>());
+  }
+
+  LevelGenerator* generator = nullptr;
+};
+
+TEST(LevelGeneratorPaths, EveryKindOfLevelHasATemplatePath) {
+  EXPECT_EQ(LevelGenerator::GetTemplatePath(LevelType::COMMON, 3), "MapsNew/Map3");
+  EXPECT_EQ(LevelGenerator::GetTemplatePath(LevelType::BONUS, 2), "Maps/Bonus2");
+  EXPECT_FALSE(LevelGenerator::GetTemplatePath(LevelType::CHALLENGE, 1).empty());
+  EXPECT_NE(LevelGenerator::GetTemplatePath(LevelType::CHALLENGE, 1),
+            LevelGenerator::GetTemplatePath(LevelType::COMMON, 1));
+}
+
+// ---- building a level ---------------------------------------------------------------------------------
+
+TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnItsOwnSpawnPlace) {
+  generator->OnLoadLevel(LevelType::COMMON, 1);
+  engine.Step();
+  EXPECT_FALSE(generator->levelReady);  // still settling
+  ASSERT_TRUE(generator->level);
+  EXPECT_EQ(generator->level->name(), "Level");
+  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+    engine.Step();
+  ASSERT_TRUE(generator->levelReady) << log.Dump();
+
+  sky::Transform* map = generator->level->transform().Find("Map1");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->position(), Vector3::Zero());
+  EXPECT_EQ(generator->surface.Get(), map->gameObject().GetComponent<sky::NavMeshSurface>());
+  ASSERT_EQ(generator->GetStageCount(), 2);
+  EXPECT_EQ(generator->GetStage(0)->gameObject().name(), "Stage0");
+  EXPECT_EQ(generator->GetStage(1)->gameObject().name(), "Stage1");
+  EXPECT_EQ(generator->GetStage(2), nullptr);
+  EXPECT_EQ(generator->GetStage(1)->GetIndex(), 1);
+  EXPECT_NE(generator->GetPodium(), nullptr);
+
+  ASSERT_TRUE(generator->Player);
+  ASSERT_EQ(generator->NonPlayers.size(), 2u);
+  const std::vector<::Character*> all = generator->GetAllCharacters();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], generator->Player.Get());
+  EXPECT_EQ(generator->Player->color, CharacterColorManager::GetPlayerSkinColor());
+
+  std::vector<Vector3> spawnPositions;
+  for (const sky::Transform* spawn : generator->GetStage(0)->GetSpawnPlaces())
+    spawnPositions.push_back(spawn->position());
+  std::vector<Color> teamColors;
+  for (const ::Character* character : all) {
+    EXPECT_EQ(character->transform().parent(), &generator->level->transform());
+    auto spot = std::find(spawnPositions.begin(), spawnPositions.end(), character->transform().position());
+    ASSERT_NE(spot, spawnPositions.end()) << "a character off the spawn places";
+    spawnPositions.erase(spot);
+    teamColors.push_back(character->color);
+  }
+  for (size_t i = 0; i < teamColors.size(); ++i)
+    for (size_t j = i + 1; j < teamColors.size(); ++j)
+      EXPECT_TRUE(CharacterColorManager::AreColorsDistinct(teamColors[i], teamColors[j]));
+
+  // The first stage shows every team's share (25 blocks / 3 = 8 each); the next stage shows nothing yet.
+  const LevelStage* first = generator->GetStage(0);
+  ASSERT_EQ(first->collectibles.size(), 25u);
+  for (const Color& color : teamColors)
+    EXPECT_EQ(first->GetColoredCollectibles(color).size(), 8u);
+  const LevelStage* second = generator->GetStage(1);
+  EXPECT_FALSE(second->collectibles.empty());
+  for (const sky::Ref<Collectible>& collectible : second->collectibles)
+    EXPECT_FALSE(collectible->colorInit);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << log.Dump();
+}
+
+TEST_F(LevelGeneratorTest, TheLoadLevelEventBuildsTheLevel) {
+  EventManager::Raise(Events::Progression::LoadLevel(LevelType::COMMON, 1));
+  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+    engine.Step();
+  EXPECT_TRUE(generator->levelReady) << log.Dump();
+  EXPECT_NE(generator->level->transform().Find("Map1"), nullptr);
+}
+
+TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColoursStillGetDistinctColours) {
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  sky::Ref<sky::GameObject> previous = generator->level;
+  sky::Ref<PlayerCharacter> previousPlayer = generator->Player;
+
+  // Seven teams: the player's colour, five from the palette and one made up.
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 2)) << log.Dump();
+  EXPECT_FALSE(previous);
+  EXPECT_FALSE(previousPlayer);
+  int levelRoots = 0;
+  engine.VisitAllObjects(true, [&](sky::GameObject& object) {
+    levelRoots += object.name() == "Level" && object.transform().parent() == nullptr;
+  });
+  EXPECT_EQ(levelRoots, 1);
+  EXPECT_NE(generator->level->transform().Find("Map2"), nullptr);
+  ASSERT_EQ(generator->GetStageCount(), 1);
+  ASSERT_EQ(generator->NonPlayers.size(), 6u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no distinct opponent colour is left")) << log.Dump();
+  std::vector<Color> teamColors;
+  for (const ::Character* character : generator->GetAllCharacters())
+    teamColors.push_back(character->color);
+  for (size_t i = 0; i < teamColors.size(); ++i)
+    for (size_t j = i + 1; j < teamColors.size(); ++j)
+      EXPECT_TRUE(CharacterColorManager::AreColorsDistinct(teamColors[i], teamColors[j])) << i << ", " << j;
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << log.Dump();
+}
+
+TEST_F(LevelGeneratorTest, FewerSpawnPlacesThanInputsPlaceOneCharacterPerPlaceWithAWarning) {
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 3)) << log.Dump();
+  EXPECT_EQ(generator->GetAllCharacters().size(), 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "2 spawn places for inputCraftablesCount 3")) << log.Dump();
+  // Only the teams that exist show their blocks.
+  int revealed = 0;
+  for (const sky::Ref<Collectible>& collectible : generator->GetStage(0)->collectibles)
+    revealed += collectible->colorInit;
+  EXPECT_EQ(revealed, 2 * (15 / 3));
+}
+
+TEST_F(LevelGeneratorTest, PooledObjectsGoBackToThePoolWhenTheLevelIsReplaced) {
+  SetPoolTemplate(LevelPool::GEM, GEM_TEMPLATE, "Test/Gem");
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  LevelStage* stage = generator->GetStage(1);
+  sky::GameObject* gem = pool->GetGem(&stage->transform());
+  sky::GameObject* later = pool->GetGem(&stage->transform());
+  ASSERT_NE(gem, nullptr);
+  ASSERT_NE(later, nullptr);
+  pool->Recycle(later, 5.0f, false);  // on its way back already
+  const sky::TemplateRef& gemTemplate = pool->pooledTemplates[LevelPool::GEM].objectTemplate;
+  ASSERT_EQ(pool->IdleCount(gemTemplate), 0u);
+
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  engine.Step();
+  sky::Ref<sky::GameObject> gemRef(gem), laterRef(later);
+  ASSERT_TRUE(gemRef);
+  ASSERT_TRUE(laterRef);
+  EXPECT_EQ(pool->IdleCount(gemTemplate), 1u);
+  EXPECT_FALSE(gem->activeSelf());
+  EXPECT_EQ(gem->transform().parent(), &pool->transform());
+  engine.StepSeconds(5.1f);
+  EXPECT_EQ(pool->IdleCount(gemTemplate), 2u);
+}
+
+TEST_F(LevelGeneratorTest, AMissingTemplateLeavesAnEmptyLevelRootAndAnError) {
+  EXPECT_FALSE(BuildLevel(LevelType::COMMON, 99));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "MapsNew/Map99")) << log.Dump();
+  ASSERT_TRUE(generator->level);
+  EXPECT_EQ(generator->level->transform().childCount(), 0);
+  EXPECT_EQ(generator->GetStageCount(), 0);
+  EXPECT_FALSE(generator->Player);
+  EXPECT_EQ(generator->GetPlayerProgress(), 0);
+  engine.StepFrames(20);
+  EXPECT_TRUE(generator->GetAllCharacters().empty());
+}
+
+TEST_F(LevelGeneratorTest, TheSceneSwitchWaitsForTheSettlingSteps) {
+  auto* transitions = managers->AddComponent<SceneTransitionManager>();
+  auto* late = sky::GameObject::Create("LateGenerator")->AddComponent<LevelGenerator>();
+  engine.Step();
+  EXPECT_FLOAT_EQ(transitions->extraSceneLoadDelay, 12 * sky::Time::fixedDeltaTime());
+  (void)late;
+}
+
+// ---- the height of a stacked block ---------------------------------------------------------------------
+
+TEST_F(LevelGeneratorTest, TheStackStepIsTheBlockHeightPlusAGapOrFixedOnBonusLevels) {
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  engine.StepSeconds(0.5f);  // the first stage's blocks have grown
+  auto* levels = managers->AddComponent<LevelManager>();
+
+  generator->CollectibleHeight = 0;
+  EventManager::Raise<Events::Progression::Start>();
+  EXPECT_NEAR(generator->CollectibleHeight, 0.3f + LevelGenerator::COLLECTIBLE_HEIGHT_GAP, 1e-4f);
+  EXPECT_FALSE(generator->wasBonus);
+
+  // A block skin of another height.
+  UnlockableSkin tall;
+  tall.id = "tall";
+  tall.skinTemplate = sky::TemplateRef(sky::Resources::LoadFromText(
+      R"({"name": "Tall", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Box", "size": [0.5, 0.8, 0.5]}}]})",
+      "Test/TallBlock"));
+  EventManager::Raise(Events::Skins::SkinChanged("block", &tall));
+  EXPECT_NEAR(generator->CollectibleHeight, 0.85f, 1e-4f);
+  EventManager::Raise(Events::Skins::SkinChanged("hat", &tall));
+  EXPECT_NEAR(generator->CollectibleHeight, 0.85f, 1e-4f);  // only block skins count
+  // The preview is over: measured again on the laid-out blocks.
+  EventManager::Raise<Events::Skins::SkinPreviewEnd>();
+  EXPECT_NEAR(generator->CollectibleHeight, 0.35f, 1e-4f);
+
+  levels->bonusActivated = true;
+  EventManager::Raise<Events::Progression::Start>();
+  EXPECT_FLOAT_EQ(generator->CollectibleHeight, LevelGenerator::BONUS_COLLECTIBLE_HEIGHT);
+  EXPECT_TRUE(generator->wasBonus);
+}
+
+// ---- registry answers -----------------------------------------------------------------------------------
+
+TEST_F(LevelGeneratorTest, PlayerProgressIsTheTruncatedShareOfStagesPassed) {
+  struct Case {
+    int stages, playerStage, expected;
+  };
+  const std::vector<Case> cases = {{3, 0, 0}, {3, 1, 33},  {3, 2, 66}, {3, 3, 100},
+                                   {1, 0, 0}, {1, 1, 100}, {7, 6, 85}, {0, 0, 0}};
+  PlayerCharacter* player = Player(0, 0);
+  generator->Player = player;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stages) + " stages, player on " + std::to_string(c.playerStage));
+    Stages(c.stages);
+    player->currentStage = c.playerStage;
+    EXPECT_EQ(generator->GetPlayerProgress(), c.expected);
+  }
+}
+
+TEST_F(LevelGeneratorTest, TheEndOrderIsFurthestStageThenFurthestZWithoutTheFailed) {
+  struct Entry {
+    int stage;
+    float z;
+    bool failed;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> characters;  // the first is the player
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"stage first", {{0, 9, false}, {2, 0, false}, {1, 5, false}}, {1, 2, 0}},
+      {"then z", {{1, 2, false}, {1, 7, false}, {1, 4, false}}, {1, 2, 0}},
+      {"equals keep the player first, then creation order",
+       {{1, 3, false}, {1, 3, false}, {1, 3, false}},
+       {0, 1, 2}},
+      {"the failed are left out", {{2, 0, true}, {1, 0, false}, {1, 5, false}}, {2, 1}},
+      {"everybody failed", {{0, 0, true}, {1, 0, true}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<::Character*> characters;
+    for (size_t i = 0; i < c.characters.size(); ++i) {
+      const Entry& e = c.characters[i];
+      characters.push_back(i == 0 ? static_cast<::Character*>(Player(e.stage, e.z, e.failed))
+                                  : static_cast<::Character*>(Opponent(e.stage, e.z, e.failed)));
+    }
+    std::vector<::Character*> expected;
+    for (int index : c.expected)
+      expected.push_back(characters[static_cast<size_t>(index)]);
+    EXPECT_EQ(LevelGenerator::OrderForEnd(characters), expected);
+  }
+}
+
+// ---- the end of a level -------------------------------------------------------------------------------
+
+class LevelEndTest : public LevelGeneratorTest {
+ protected:
+  LevelEndTest() {
+    sky::GameObject* cameraObject = sky::GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<sky::Camera>();
+    camera = cameraObject->AddComponent<CameraController>();
+    start = sky::GameObject::Create("Start");
+    engine.Step();
+    player = Player(1, 3);
+    ahead = Opponent(1, 8);
+    generator->Player = player;
+    generator->NonPlayers = {sky::Ref<NonPlayerCharacter>(Opponent(0, 20)),
+                             sky::Ref<NonPlayerCharacter>(ahead)};
+    Stages(2);
+  }
+  CameraController* camera = nullptr;
+  sky::GameObject* start = nullptr;
+  PlayerCharacter* player = nullptr;
+  NonPlayerCharacter* ahead = nullptr;
+};
+
+TEST_F(LevelEndTest, TheCameraJumpsToTheLeaderUnlessThePlayerFellOrTheLevelWasABonus) {
+  struct Case {
+    const char* name;
+    bool playerFailed;
+    bool bonus;
+    bool win;
+    bool toLeader;
+  };
+  const std::vector<Case> cases = {
+      {"an opponent reached the podium first", false, false, false, true},
+      {"the player fell off", true, false, false, false},
+      {"the player won", false, false, true, true},
+      {"a bonus level ended", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera->target = start;
+    player->failed = c.playerFailed;
+    generator->wasBonus = c.bonus;
+    if (c.win) {
+      EventManager::Raise(Events::Progression::Win(100, false, 0));
+    } else {
+      EventManager::Raise(Events::Progression::Fail(generator->GetPlayerProgress(), !c.playerFailed));
+    }
+    EXPECT_EQ(camera->target.Get(), c.toLeader ? &ahead->gameObject() : start);
+  }
+}
+
+TEST_F(LevelEndTest, SkippingRaisesAWinOfOneHundred) {
+  std::vector<Events::Progression::Win> wins;
+  EventManager::Listen<Events::Progression::Win>(
+      managers, [&](const Events::Progression::Win& w) { wins.push_back(w); });
+  EventManager::Raise<Events::Progression::SkipLevel>();
+  ASSERT_EQ(wins.size(), 1u);
+  EXPECT_EQ(wins[0].reward, 100);
+  EXPECT_FALSE(wins[0].perfect);
+  EXPECT_EQ(wins[0].perfectReward, 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no Podium")) << log.Dump();
+}
+
+TEST_F(LevelGeneratorTest, TheSkippedLevelPutsThePlayerOnTheFirstPlace) {
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  const Podium* podium = generator->GetPodium();
+  ASSERT_NE(podium, nullptr);
+  EventManager::Raise<Events::Progression::SkipLevel>();
+  engine.StepSeconds(2);
+  const Vector3 place = podium->GetRankPosition(1);
+  EXPECT_NEAR(generator->Player->transform().position().x, place.x, 0.05f);
+  EXPECT_NEAR(generator->Player->transform().position().z, place.z, 0.05f);
+}
+
+// ---- the podium ---------------------------------------------------------------------------------------
+
+TEST_F(LevelFixture, PodiumPlacesStandZOffsetBeyondTheirMarkersAndPastTheListOnTheLast) {
+  auto* podium = sky::GameObject::Create("Podium")->AddComponent<Podium>();
+  podium->transform().SetPosition({0, 5, 30});
+  EXPECT_EQ(podium->GetRankPosition(1), Vector3(0, 5, 32.5f));  // no markers: the podium itself
+  for (float x : {0.0f, -2.0f, 2.0f}) {
+    sky::GameObject* mark = Child("Place", &podium->transform(), {x, 6, 30});
+    podium->ranks.emplace_back(mark);
+  }
+  podium->zOffset = 1;
+  EXPECT_EQ(podium->GetRankPosition(1), Vector3(0, 6, 31));
+  EXPECT_EQ(podium->GetRankPosition(3), Vector3(2, 6, 31));
+  EXPECT_EQ(podium->GetRankPosition(5), Vector3(2, 6, 31));
+  EXPECT_EQ(podium->GetRankPosition(0), Vector3(0, 6, 31));
+}
+
+TEST_F(LevelGeneratorTest, ConfettiPlaysWhenAnOpponentIsRankedAfterThePlayerFell) {
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  Podium* podium = generator->GetPodium();
+  std::vector<sky::ParticleSystem*> confetti;
+  for (int i = 0; i < 2; ++i) {
+    sky::GameObject* effect = Child("Confetti", &podium->transform(), {});
+    confetti.push_back(effect->AddComponent<sky::ParticleSystem>());
+    effect->SetActive(false);
+    podium->confettiParticles.emplace_back(confetti.back());
+  }
+  generator->RankExceptPlayer();
+  for (sky::ParticleSystem* effect : confetti) {
+    EXPECT_TRUE(effect->gameObject().activeSelf());
+    EXPECT_TRUE(effect->isPlaying());
+  }
+}
+
+}  // namespace
+}  // namespace level_test

@@ -1,0 +1,72 @@
+// The committed level templates are what the tool builds from the committed descriptions, and they pass
+// the check: nobody edits a template by hand, and a change to the tool shows up here until the templates
+// are rebuilt (skystairs-leveltool build-all).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/LevelToolCommands.h"
+
+namespace leveltool {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE = SKYSTAIRS_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> Descriptions() {
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(SOURCE / "tools/leveltool/levels"))
+    if (entry.path().extension() == ".level") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(CommittedMapsTest, TheFiveCommonLevelsAreDescribed) {
+  std::vector<std::string> names;
+  for (const fs::path& description : Descriptions())
+    names.push_back(description.stem().string());
+  for (const char* map : {"Map1", "Map2", "Map3", "Map4", "Map5"})
+    EXPECT_NE(std::find(names.begin(), names.end(), map), names.end()) << map;
+}
+
+TEST(CommittedMapsTest, TemplatesAreWhatTheToolBuilds) {
+  for (const fs::path& description : Descriptions()) {
+    SCOPED_TRACE(description.filename().string());
+    std::vector<std::string> errors;
+    std::optional<std::string> built = BuildTemplateText(description.string(), errors);
+    ASSERT_TRUE(built) << errors.front();
+    fs::path committed = SOURCE / "assets/MapsNew" / (description.stem().string() + ".json");
+    ASSERT_TRUE(fs::exists(committed)) << committed;
+    // Not EXPECT_EQ on the texts: a failure would print two files of thousands of lines.
+    EXPECT_TRUE(ReadFile(committed) == *built)
+        << committed.string() << " differs from what the tool builds from " << description.string()
+        << "; rebuild the templates with skystairs-leveltool build-all";
+  }
+}
+
+TEST(CommittedMapsTest, TemplatesPassTheCheck) {
+  for (const fs::path& description : Descriptions()) {
+    fs::path committed = SOURCE / "assets/MapsNew" / (description.stem().string() + ".json");
+    std::vector<std::string> problems = CheckLevelFile(committed.string(), (SOURCE / "assets").string());
+    std::string listed;
+    for (const std::string& problem : problems)
+      listed += "\n  " + problem;
+    EXPECT_TRUE(problems.empty()) << listed;
+  }
+}
+
+}  // namespace
+}  // namespace leveltool

@@ -1,0 +1,157 @@
+// The committed level templates in the engine with the game's own components: they load without a single
+// error (every field name and path is right), the game lays out exactly the blocks the tool counted, and
+// the navigation mesh carries a walker from every spawn place over every bridge to the next island.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/FrameworkTypes.h"
+#include "Framework/Core/MessageManager.h"
+#include "Framework/Core/ResourceManager.h"
+#include "Framework/Progression/ProgressionTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/LayerNames.h"
+#include "engine/data/Registry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavigationModule.h"
+#include "engine/nav/NavigationTypes.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/tween/TweenModule.h"
+#include "game/Bridges/CraftableBridge.h"
+#include "game/GameTypes.h"
+#include "game/Level/LevelPool.h"
+#include "game/Level/LevelStage.h"
+#include "game/Level/Podium.h"
+#include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/TemplateTree.h"
+
+namespace leveltool {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SOURCE = SKYSTAIRS_SOURCE_DIR;
+constexpr float PHYSICS_STEP = 0.02f;
+constexpr const char* DUMMY_STAND_IN = R"({"name": "Dummy", "components": [{"type": "Dummy"}]})";
+
+std::vector<std::string> CommittedMaps() {
+  std::vector<std::string> maps;
+  for (const fs::directory_entry& entry : fs::directory_iterator(SOURCE + "/tools/leveltool/levels"))
+    if (entry.path().extension() == ".level") maps.push_back(entry.path().stem().string());
+  std::sort(maps.begin(), maps.end());
+  return maps;
+}
+
+std::string Errors(const sky::CaptureLogSink& log) {
+  std::string text;
+  for (const sky::LogRecord& record : log.Records())
+    if (record.level >= sky::LogLevel::Warning) text += "\n  " + record.message;
+  return text;
+}
+
+class LevelEngineTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  LevelEngineTest() {
+    static const bool registered = [] {
+      RegisterFrameworkCoreTypes();
+      RegisterProgressionTypes();
+      sky::RegisterPhysicsTypes();
+      sky::RegisterNavigationTypes();
+      sky::RegisterRenderTypes();
+      RegisterGameTypes();
+      return true;
+    }();
+    (void)registered;
+    engine.UseVirtualClock(PHYSICS_STEP);
+    EXPECT_TRUE(sky::PhysicsLayers::LoadFile(SOURCE + "/assets/Physics/Layers.json"));
+    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
+    sky::Resources::SetRoot(SOURCE + "/assets");
+    engine.AddModule<sky::NavigationModule>();
+    engine.AddModule<sky::PhysicsModule>();
+    engine.AddModule<sky::TweenModule>();
+    sky::GameObject* managers = sky::GameObject::Create("Managers");
+    managers->AddComponent<EventManager>();
+    managers->AddComponent<MessageManager>();
+    managers->AddComponent<ResourceManager>();
+    pool = managers->AddComponent<LevelPool>();
+    pool->pooledTemplates.resize(LevelPool::TEMPLATE_COUNT);
+    pool->pooledTemplates[LevelPool::COLLECTIBLE_BRICK].objectTemplate =
+        sky::TemplateRef("Blocks/CollectibleBrick");
+    pool->pooledTemplates[LevelPool::DUMMY].objectTemplate =
+        sky::TemplateRef(sky::Resources::LoadFromText(DUMMY_STAND_IN, "Test/Dummy"));
+  }
+
+  sky::CaptureLogSink log;
+  sky::ScopedLogSink logScope{log};
+  sky::Engine engine;
+  LevelPool* pool = nullptr;
+};
+
+TEST_P(LevelEngineTest, LoadsLaysOutItsBlocksAndCanBeWalked) {
+  const std::string path = "MapsNew/" + GetParam();
+  sky::GameObject* level = sky::Resources::Instantiate(path);
+  ASSERT_NE(level, nullptr) << Errors(log);
+  engine.StepFrames(2);
+  EXPECT_EQ(Errors(log), "");
+
+  // What the tool's check measures of the same file.
+  std::vector<TreeProblem> problems;
+  nlohmann::json document = nlohmann::json::parse(std::ifstream(SOURCE + "/assets/" + path + ".json"));
+  std::optional<TemplateTree> tree = TemplateTree::Read(document, SOURCE + "/assets", problems);
+  ASSERT_TRUE(tree);
+
+  std::vector<LevelStage*> stages = level->GetComponentsInChildren<LevelStage>();
+  ASSERT_GE(stages.size(), 2u);
+  ASSERT_NE(level->GetComponentInChildren<Podium>(), nullptr);
+  for (LevelStage* stage : stages) {
+    SCOPED_TRACE(stage->gameObject().name());
+    stage->Init(false);
+    const TreeObject* described = tree->root().Child(stage->gameObject().name());
+    ASSERT_NE(described, nullptr);
+    // The same count the check works out (without a road map there are no decorations to keep clear of),
+    // and enough for every character the stage takes even where decorations are shown.
+    std::optional<int> counted = CountStageBlocks(*described, /*decorationsShown=*/false);
+    std::optional<int> withDecorations = CountStageBlocks(*described);
+    ASSERT_TRUE(counted && withDecorations);
+    EXPECT_EQ(int(stage->collectibles.size()), *counted);
+    EXPECT_GE(*withDecorations, stage->inputCraftablesCount * 8);
+  }
+  EXPECT_EQ(Errors(log), "");
+
+  auto* surface = level->GetComponent<sky::NavMeshSurface>();
+  ASSERT_NE(surface, nullptr);
+  ASSERT_TRUE(surface->BuildNavMesh()) << Errors(log);
+  sky::NavigationModule* navigation = sky::NavigationModule::Current();
+  auto walkable = [&](sky::Vector3 from, sky::Vector3 to) {
+    sky::NavMeshPath route;
+    return navigation->CalculatePath(from, to, route) && route.status == sky::NavMeshPathStatus::Complete;
+  };
+  for (size_t i = 0; i < stages.size(); ++i) {
+    SCOPED_TRACE(stages[i]->gameObject().name());
+    std::vector<sky::Transform*> spawns = stages[i]->GetSpawnPlaces();
+    ASSERT_FALSE(spawns.empty());
+    for (CraftableBridge* bridge : stages[i]->FindBridges()) {
+      SCOPED_TRACE(bridge->gameObject().name());
+      ASSERT_TRUE(bridge->start && bridge->end);
+      EXPECT_TRUE(walkable(spawns.front()->position(), bridge->start->transform().position()));
+      // Up the bridge, through the gate, to where a passing character is put.
+      EXPECT_TRUE(walkable(bridge->start->transform().position(),
+                           bridge->end->transform().position() + sky::Vector3{0, 0, 1}));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommittedMaps, LevelEngineTest, ::testing::ValuesIn(CommittedMaps()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace leveltool

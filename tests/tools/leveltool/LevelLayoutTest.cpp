@@ -1,0 +1,195 @@
+#include "tools/leveltool/LevelLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/leveltool/LevelConstants.h"
+
+namespace leveltool {
+namespace {
+
+std::optional<LevelLayout> LayOut(const std::string& text, const std::string& file,
+                                  std::vector<std::string>& errors) {
+  std::optional<LevelDescription> description = ParseLevelDescription(text, file, errors);
+  if (!description) return std::nullopt;
+  return LayOutLevel(*description, errors);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A character standing at `point` has ground of `island` under its feet.
+bool StandsOn(const IslandLayout& island, sky::Vector3 point) {
+  const std::vector<GroundBox> ground = island.WorldGround();
+  for (const GroundBox* box : ProbeGround(point + sky::Vector3{0, GROUND_PROBE_RADIUS, 0}, ground))
+    if (std::fabs(box->TopY() - point.y) < 1e-3f) return true;
+  return false;
+}
+
+// What every laid-out level must be, whatever its description: the bridges climb exactly to the next
+// island in whole steps, their feet and tops are on ground, the stages chain their inputs and have room for
+// their characters' blocks.
+void ExpectPlayable(const LevelLayout& level, const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_FALSE(level.stages.empty());
+  EXPECT_FLOAT_EQ(level.stages.front().island.origin.y, 0);
+  EXPECT_EQ(level.stages.front().inputs, level.characters);
+  EXPECT_EQ(level.stages.front().spawnPlaces.size(), size_t(level.characters));
+  for (size_t i = 0; i < level.stages.size(); ++i) {
+    const StageLayout& stage = level.stages[i];
+    SCOPED_TRACE(stage.name);
+    const IslandLayout& next = i + 1 < level.stages.size() ? level.stages[i + 1].island : level.podium.island;
+    if (i + 1 < level.stages.size()) {
+      EXPECT_EQ(level.stages[i + 1].inputs, int(stage.bridges.size()));
+    }
+    EXPECT_EQ(stage.spawnPlaces.size(), size_t(stage.inputs));
+    EXPECT_GE(stage.blockCells, stage.inputs * BLOCKS_PER_INPUT);
+    EXPECT_GT(next.origin.y, stage.island.origin.y);
+    for (const BridgeLayout& bridge : stage.bridges) {
+      SCOPED_TRACE("Bridge" + std::to_string(bridge.number));
+      float rise = next.origin.y - stage.island.origin.y;
+      EXPECT_EQ(bridge.pieces, int(std::lround(rise / RISE)));
+      EXPECT_FLOAT_EQ(float(bridge.pieces) * RISE, rise);
+      EXPECT_NEAR(bridge.worldTop.y, next.origin.y, 1e-4f);
+      EXPECT_GT(bridge.forward.z, 0.7f);  // always climbing towards +z
+      // Foot on the lower ground, with the Start marker behind it; past the top, the upper ground.
+      EXPECT_TRUE(StandsOn(stage.island, bridge.worldFoot + bridge.forward * (RUN * 0.5f)));
+      EXPECT_TRUE(StandsOn(stage.island, bridge.worldFoot - bridge.forward * START_BEHIND_FOOT));
+      EXPECT_TRUE(StandsOn(next, bridge.worldTop + bridge.forward * 0.25f));
+      // Where passing characters are put: the End marker moved one metre along +z.
+      EXPECT_TRUE(StandsOn(next, bridge.worldTop + bridge.forward * END_PAST_TOP + sky::Vector3{0, 0, 1}));
+      // No ground of the next island reaches into the bridge's last step.
+      sky::Vector3 lastStep =
+          bridge.worldTop - bridge.forward * (RUN * 0.5f) - sky::Vector3{0, RISE * 0.5f, 0};
+      for (const GroundBox& box : next.WorldGround())
+        EXPECT_FALSE(box.ContainsXZ(lastStep) && box.TopY() > lastStep.y && box.BottomY() < lastStep.y);
+    }
+  }
+  ASSERT_EQ(level.podium.places.size(), 3u);
+  EXPECT_GT(level.podium.places[0].y, level.podium.places[1].y);
+  EXPECT_GT(level.podium.places[1].y, level.podium.places[2].y);
+}
+
+TEST(LevelLayoutTest, EveryCommittedDescriptionIsPlayable) {
+  int described = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(SKYSTAIRS_SOURCE_DIR) + "/tools/leveltool/levels")) {
+    if (entry.path().extension() != ".level") continue;
+    ++described;
+    std::vector<std::string> errors;
+    std::optional<LevelLayout> level =
+        LayOut(ReadFile(entry.path()), entry.path().filename().string(), errors);
+    ASSERT_TRUE(level) << errors.front();
+    ExpectPlayable(*level, entry.path().filename().string());
+  }
+  EXPECT_GE(described, 5);
+}
+
+TEST(LevelLayoutTest, TurnedBridgesLandOnJettiesOfTheNextIsland) {
+  const std::string text = R"(level characters=3
+stage width=18 depth=14 climb=4
+bridge x=-5 dir=left angle=30
+bridge x=0
+bridge x=5 dir=right angle=12
+stage width=26 depth=12 climb=2.5
+bridge x=-4 dir=left angle=40
+bridge x=4
+bridge x=8 dir=right angle=5
+podium width=24
+)";
+  std::vector<std::string> errors;
+  std::optional<LevelLayout> level = LayOut(text, "Turns.level", errors);
+  ASSERT_TRUE(level) << errors.front();
+  ExpectPlayable(*level, "turns");
+  const StageLayout& first = level->stages[0];
+  EXPECT_EQ(first.bridges[0].pieces, 16);
+  EXPECT_FLOAT_EQ(first.bridges[0].yaw, -30);
+  EXPECT_FLOAT_EQ(first.bridges[2].yaw, 12);
+  // The next island stands back far enough for the furthest corner of any top edge.
+  float backEdge = level->stages[1].island.origin.z - level->stages[1].island.depth * 0.5f;
+  for (const BridgeLayout& bridge : first.bridges) {
+    float reach = std::fabs(std::sin(bridge.yaw * sky::Mathf::DEG_TO_RAD)) * BRIDGE_WIDTH * 0.5f;
+    EXPECT_LE(bridge.worldTop.z + reach, backEdge + 1e-4f);
+  }
+}
+
+TEST(LevelLayoutTest, StraightBridgesMeetTheNextIslandsEdgeWithoutJetties) {
+  std::vector<std::string> errors;
+  std::optional<LevelLayout> level =
+      LayOut("level characters=2\nstage width=12 depth=12 climb=3\nbridge x=-3\nbridge x=3\npodium\n",
+             "S.level", errors);
+  ASSERT_TRUE(level) << errors.front();
+  const IslandLayout& podium = level->podium.island;
+  EXPECT_NEAR(podium.origin.z - podium.depth * 0.5f, level->stages[0].bridges[0].worldTop.z, 1e-4f);
+  for (const BoxPart& part : podium.ground)
+    EXPECT_NE(part.look, BoxLook::LANDING) << part.name;
+}
+
+struct LayoutError {
+  const char* what;
+  std::string text;
+  std::string error;
+};
+
+TEST(LevelLayoutTest, RefusesLevelsNobodyCouldPlay) {
+  const std::string stage2 = "stage width=12 depth=12 climb=3\nbridge x=0\npodium\n";
+  const std::vector<LayoutError> cases = {
+      {"foot off the side", "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=5.5\n" + stage2,
+       "E.level:3: the foot of this bridge is off the stage (its foot must stay within x = -4.50 .. 4.50)"},
+      {"bridges into each other",
+       "level characters=2\nstage width=14 depth=14 climb=3\nbridge x=-1\nbridge x=1.5\n" + stage2,
+       "E.level:4: this bridge runs into bridge 1 (line 3)"},
+      {"converging turns",
+       "level characters=2\nstage width=14 depth=14 climb=3\nbridge x=-3 dir=right angle=30\n"
+       "bridge x=3 dir=left angle=30\nstage width=20 depth=12 climb=3\nbridge x=0\npodium\n",
+       "E.level:4: this bridge runs into bridge 1 (line 3)"},
+      {"top misses the next island",
+       "level characters=1\nstage width=16 depth=12 climb=3\nbridge x=4\nstage width=12 "
+       "depth=12 climb=3 x=-8\nbridge x=0\npodium\n",
+       "E.level:3: the top of this bridge (x = 4.00) misses Stage2 (x from -12.50 to -3.50)"},
+      {"too few blocks", "level characters=6\nstage width=14 depth=8 climb=3\nbridge x=0\npodium\n",
+       "E.level:2: Stage1 has ground for 14 blocks; its 6 characters need at least 48"},
+      {"too narrow for the spawn row",
+       "level characters=6\nstage width=10 depth=40 climb=3\nbridge x=0\npodium\n",
+       "E.level:2: the stage is too narrow for a row of 6 spawn places (it needs a width of 12.00)"},
+      {"dummy in the air",
+       "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=0\ndummy x=9 z=0\npodium\n",
+       "E.level:4: the dummy is off the stage"},
+      {"patch off the edge",
+       "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=0\nnotcollectible x=5 z=0 "
+       "width=4 depth=2\npodium\n",
+       "E.level:4: the not-collectible patch reaches off the stage"},
+  };
+  for (const LayoutError& c : cases) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(LayOut(c.text, "E.level", errors)) << c.what;
+    ASSERT_FALSE(errors.empty()) << c.what;
+    EXPECT_EQ(errors.front(), c.error) << c.what;
+  }
+}
+
+TEST(LevelLayoutTest, MarkersKeepBlocksAway) {
+  const std::string base = "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=0\n";
+  std::vector<std::string> errors;
+  std::optional<LevelLayout> plain = LayOut(base + "podium\n", "P.level", errors);
+  std::optional<LevelLayout> marked =
+      LayOut(base + "dummy x=0 z=0\nnotcollectible x=-4 z=-2 width=3 depth=3\npodium\n", "P.level", errors);
+  ASSERT_TRUE(plain && marked) << errors.front();
+  // Grid x = -5, -3, ..., 5 and z = -3.5, -1.5, 0.5, 2.5. The dummy keeps blocks off x = ±1 at z = -1.5
+  // and 0.5, the patch off x = -5 and -3 at z = -3.5 and -1.5.
+  EXPECT_EQ(plain->stages[0].blockCells, 24);
+  EXPECT_EQ(marked->stages[0].blockCells, 24 - 4 - 4);
+}
+
+}  // namespace
+}  // namespace leveltool

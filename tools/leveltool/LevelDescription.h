@@ -1,0 +1,86 @@
+#pragma once
+// The short text a level is authored in. One statement a line, a keyword and then key=value pairs or
+// flags; '#' starts a comment. Lengths are metres; x runs across the level, z along it (+z is forward).
+//
+//   level name=Map3 characters=4          # once, first: the root's name and the number of characters
+//   stage width=16 depth=14 climb=3.5     # an island; its bridges climb 3.5 m (14 steps) to what follows
+//   bridge x=-4                           # a bridge from the stage's front edge, x from the stage centre
+//   bridge x=4 dir=right angle=20         # turned 20° to the right, still climbing towards +z
+//   bridge x=0 canreturn playeronly       # a way back down; opponents never choose it
+//   dummy x=0 z=1                         # the spinning obstacle (at most one a stage)
+//   decoration x=-6 z=-5                  # a decoration point
+//   notcollectible x=0 z=2 width=4 depth=2  # a paved patch where no block is laid out
+//   stage width=14 depth=12 climb=3 x=2   # the next island, its centre 2 m to the right
+//   ...
+//   podium width=12 depth=10              # last: the finish the last stage's bridges lead to
+//
+// bridge, dummy, decoration and notcollectible lines belong to the stage line above them. x and z of markers
+// are measured from the stage's centre.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leveltool {
+
+enum class BridgeTurn { FORWARD, LEFT, RIGHT };
+
+struct BridgeDescription {
+  int line = 0;
+  float x = 0;
+  BridgeTurn turn = BridgeTurn::FORWARD;
+  float angle = 0;  // degrees away from +z, towards the side `turn` names; 0 when forward
+  bool canReturn = false;
+  bool nonPlayersCanPass = true;
+};
+
+struct PointDescription {
+  int line = 0;
+  float x = 0, z = 0;
+};
+
+struct AreaDescription {
+  int line = 0;
+  float x = 0, z = 0, width = 0, depth = 0;
+};
+
+struct StageDescription {
+  int line = 0;
+  float width = 0, depth = 0, x = 0;
+  float climb = 0;  // how far the stage's bridges climb
+  std::vector<BridgeDescription> bridges;
+  std::optional<PointDescription> dummy;
+  std::vector<PointDescription> decorations;
+  std::vector<AreaDescription> notCollectible;
+};
+
+struct PodiumDescription {
+  int line = 0;
+  float width = 12, depth = 10, x = 0;
+};
+
+struct LevelDescription {
+  std::string file;  // as messages name it
+  std::string name;
+  int characters = 0;
+  std::vector<StageDescription> stages;
+  PodiumDescription podium;
+};
+
+constexpr int MAX_CHARACTERS = 6;  // the player and one opponent per free team colour
+constexpr int MAX_LINE_LENGTH = 1000;
+
+// Reads a description. Every problem is appended to `errors` as "<file>:<line>: <problem>" (line 0 for the
+// file as a whole); nothing is returned when there is any. The root is named after `file`'s stem unless the
+// level line names it.
+[[nodiscard]] std::optional<LevelDescription> ParseLevelDescription(std::string_view text,
+                                                                    const std::string& file,
+                                                                    std::vector<std::string>& errors);
+
+// "<file>:<line>: <message>".
+[[nodiscard]] std::string LineMessage(const std::string& file, int line, std::string_view message);
+
+// A length for messages, to the centimetre: "4.50".
+[[nodiscard]] std::string FormatMetres(float value);
+
+}  // namespace leveltool

@@ -1,0 +1,297 @@
+#include "tools/leveltool/LevelTemplateWriter.h"
+
+#include <cmath>
+
+#include "tools/leveltool/JsonFormat.h"
+#include "tools/leveltool/LevelConstants.h"
+
+namespace leveltool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The gate template's parts the bridge paints in the completing colour, and its doors.
+constexpr const char* GATE_PAINTED_PARTS[] = {"PostLeft", "PostRight", "TopBar"};
+constexpr const char* GATE_DOOR_LEFT = "DoorLeft";
+constexpr const char* GATE_DOOR_RIGHT = "DoorRight";
+
+// Four decimals are far finer than anything a character can feel, and keep float noise out of the file;
+// whole numbers are written as integers.
+Json Number(float value) {
+  double rounded = std::round(double(value) * 10000.0) / 10000.0;
+  if (rounded == 0) return 0;
+  if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e9) return int64_t(rounded);
+  return rounded;
+}
+
+Json Vec(sky::Vector3 v) {
+  return Json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
+
+Json Yaw(float degrees) {
+  return Json::array({0, Number(degrees), 0});
+}
+
+Json Object(const std::string& name) {
+  Json object = Json::object();
+  object["name"] = name;
+  return object;
+}
+
+Json Marker(const std::string& name, sky::Vector3 position) {
+  Json object = Object(name);
+  object["position"] = Vec(position);
+  return object;
+}
+
+Json LitMaterial(const char* color) {
+  return Json{{"shader", "Lit"}, {"colors", Json{{"_Color", color}}}};
+}
+
+struct Palette {
+  const char* top;
+  const char* side;
+};
+
+// Grass and sand take turns from stage to stage; the podium stands on pale stone.
+constexpr Palette PALETTES[] = {{"#9BD770", "#79B257"}, {"#F2D58E", "#D6B56D"}, {"#E6E1F2", "#C4BCD9"}};
+constexpr const char* PATCH_COLOR = "#CDBFA8";
+constexpr const char* PODIUM_COLORS[] = {"#FFC83D", "#4FC3F7", "#FF7A59"};
+
+const char* ColorOf(BoxLook look, int palette) {
+  switch (look) {
+    case BoxLook::ISLAND_TOP:
+    case BoxLook::LANDING:
+      return PALETTES[palette].top;
+    case BoxLook::ISLAND_SIDE:
+      return PALETTES[palette].side;
+    case BoxLook::PATCH:
+      return PATCH_COLOR;
+    case BoxLook::PODIUM_FIRST:
+      return PODIUM_COLORS[0];
+    case BoxLook::PODIUM_SECOND:
+      return PODIUM_COLORS[1];
+    case BoxLook::PODIUM_THIRD:
+      return PODIUM_COLORS[2];
+  }
+  return PALETTES[0].top;
+}
+
+Json Box(const BoxPart& part, int palette) {
+  Json object = Object(part.name);
+  object["layer"] = LAYER_GROUND;
+  object["position"] = Vec(part.center);
+  if (part.yaw != 0) object["rotation"] = Yaw(part.yaw);
+  Json components = Json::array();
+  if (part.collider) components.push_back(Json{{"type", "BoxCollider"}, {"size", Vec(part.size)}});
+  if (part.notCollectible) components.push_back(Json{{"type", "NotCollectiblePlace"}});
+  bool podiumBlock = part.look == BoxLook::PODIUM_FIRST || part.look == BoxLook::PODIUM_SECOND ||
+                     part.look == BoxLook::PODIUM_THIRD;
+  Json mesh = podiumBlock ? Json{{"primitive", "RoundedBox"}, {"size", Vec(part.size)}, {"radius", 0.1}}
+                          : Json{{"primitive", "Box"}, {"size", Vec(part.size)}};
+  components.push_back(
+      Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", LitMaterial(ColorOf(part.look, palette))}});
+  object["components"] = components;
+  return object;
+}
+
+Json Ground(const IslandLayout& island) {
+  Json ground = Object("Ground");
+  ground["layer"] = LAYER_GROUND;
+  Json children = Json::array();
+  for (const BoxPart& part : island.ground)
+    children.push_back(Box(part, island.palette));
+  ground["children"] = children;
+  return ground;
+}
+
+const char* DirectionName(BridgeTurn turn) {
+  switch (turn) {
+    case BridgeTurn::LEFT:
+      return "LEFT";
+    case BridgeTurn::RIGHT:
+      return "RIGHT";
+    case BridgeTurn::FORWARD:
+      return "FORWARD";
+  }
+  return "FORWARD";
+}
+
+Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
+  const std::string name = "Bridge" + std::to_string(bridge.number);
+  const std::string path = stagePath + "/" + name;
+  const float climb = bridge.climb(), length = bridge.length();
+
+  Json paintedParts = Json::array();
+  for (const char* part : GATE_PAINTED_PARTS)
+    paintedParts.push_back(path + "/Gate/" + part);
+  Json craftable = {{"type", "CraftableBridge"},
+                    {"piecesParent", path + "/Pieces"},
+                    {"pieceTemplate", PIECE_TEMPLATE},
+                    {"direction", DirectionName(bridge.turn)},
+                    {"start", path + "/Start"},
+                    {"end", path + "/End"},
+                    {"endGateDoorLeft", path + "/Gate/" + GATE_DOOR_LEFT},
+                    {"endGateDoorRight", path + "/Gate/" + GATE_DOOR_RIGHT},
+                    {"coloredMeshes", paintedParts},
+                    {"stageChangeCount", 1},
+                    {"nonPlayersCanPass", bridge.nonPlayersCanPass},
+                    {"canReturn", bridge.canReturn}};
+  // Touching this passes the gate: it stands in the gateway, just past the last step.
+  Json gateTrigger = {
+      {"type", "BoxCollider"},
+      {"isTrigger", true},
+      {"center", Vec({0, climb + GATE_TRIGGER_HEIGHT * 0.5f, length + GATE_TRIGGER_DEPTH * 0.5f})},
+      {"size", Vec({BRIDGE_WIDTH, GATE_TRIGGER_HEIGHT, GATE_TRIGGER_DEPTH})}};
+
+  Json pieces = Object("Pieces");
+  Json pieceEntries = Json::array();
+  for (int j = 0; j < bridge.pieces; ++j) {
+    Json piece = Json::object();
+    piece["template"] = PIECE_TEMPLATE;
+    piece["name"] = "Piece" + std::to_string(j + 1);
+    piece["position"] = Vec({0, float(j) * RISE, float(j) * RUN});
+    pieceEntries.push_back(piece);
+  }
+  pieces["children"] = pieceEntries;
+
+  Json gate = Json::object();
+  gate["template"] = GATE_TEMPLATE;
+  gate["name"] = "Gate";
+  gate["position"] = Vec({0, climb, length});
+  if (bridge.canReturn) {
+    // A way back down is never passed through, so its gate stands open.
+    Json open = {{"scale", Json::array({0, 1, 1})}};
+    gate["overrides"] = Json{{"children", Json{{GATE_DOOR_LEFT, open}, {GATE_DOOR_RIGHT, open}}}};
+  }
+
+  Json object = Object(name);
+  object["layer"] = LAYER_TRIGGER;
+  object["position"] = Vec(bridge.foot);
+  if (bridge.yaw != 0) object["rotation"] = Yaw(bridge.yaw);
+  object["components"] = Json::array({craftable, gateTrigger});
+  object["children"] = Json::array({pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}),
+                                    Marker("End", {0, climb, length + END_PAST_TOP}), gate});
+  return object;
+}
+
+Json Stage(const StageLayout& stage) {
+  Json object = Object(stage.name);
+  object["position"] = Vec(stage.island.origin);
+  object["components"] = Json::array({Json{{"type", "LevelStage"}, {"inputCraftablesCount", stage.inputs}}});
+  Json children = Json::array();
+  children.push_back(Ground(stage.island));
+
+  Json points = Object("Points");
+  points["children"] = Json::array({Marker("Min", {stage.grid.minX, stage.grid.y, stage.grid.minZ}),
+                                    Marker("MaxX", {stage.grid.maxX, stage.grid.y, stage.grid.minZ}),
+                                    Marker("MaxZ", {stage.grid.minX, stage.grid.y, stage.grid.maxZ})});
+  Json spawnArea = Object("SpawnArea");
+  spawnArea["components"] = Json::array({Json{{"type", "SpawnArea"}}});
+  spawnArea["children"] = Json::array({points});
+  children.push_back(spawnArea);
+
+  Json spawnPlaces = Object("SpawnPlaces");
+  Json places = Json::array();
+  for (size_t j = 0; j < stage.spawnPlaces.size(); ++j)
+    places.push_back(Marker("Spawn" + std::to_string(j + 1), stage.spawnPlaces[j]));
+  spawnPlaces["children"] = places;
+  children.push_back(spawnPlaces);
+
+  if (!stage.decorations.empty()) {
+    Json decorations = Object("DecorationPlaces");
+    Json points = Json::array();
+    for (size_t j = 0; j < stage.decorations.size(); ++j)
+      points.push_back(Marker("Decoration" + std::to_string(j + 1), stage.decorations[j]));
+    decorations["children"] = points;
+    children.push_back(decorations);
+  }
+  if (stage.dummy) children.push_back(Marker("DummyPlace", *stage.dummy));
+  for (const BridgeLayout& bridge : stage.bridges)
+    children.push_back(Bridge(bridge, stage.name));
+  object["children"] = children;
+  return object;
+}
+
+Json Confetti(const std::string& name, sky::Vector3 position, uint32_t seed) {
+  Json object = Object(name);
+  object["active"] = false;  // the podium switches it on when someone wins
+  object["position"] = Vec(position);
+  object["rotation"] = Json::array({-90, 0, 0});  // the emitter's cone points up
+  object["components"] = Json::array({Json{{"type", "ParticleSystem"},
+                                           {"duration", 1},
+                                           {"looping", false},
+                                           {"playOnAwake", false},
+                                           {"startLifetime", Json::array({2, 3})},
+                                           {"startSpeed", Json::array({7, 11})},
+                                           {"startSize", Json::array({0.12, 0.22})},
+                                           {"startRotation", Json::array({0, 360})},
+                                           {"angularVelocity", Json::array({-180, 180})},
+                                           {"startColor", "#FF4D6D"},
+                                           {"startColor2", "#FFD23F"},
+                                           {"randomBetweenTwoColors", true},
+                                           {"gravityModifier", 0.6},
+                                           {"drag", 0.8},
+                                           {"maxParticles", 200},
+                                           {"randomSeed", seed},
+                                           {"rateOverTime", 0},
+                                           {"bursts", Json::array({Json{{"time", 0}, {"count", 120}}})},
+                                           {"shape", "Cone"},
+                                           {"shapeAngle", 30},
+                                           {"shapeRadius", 0.3}}});
+  return object;
+}
+
+Json Podium(const PodiumLayout& podium) {
+  static constexpr const char* RANK_NAMES[] = {"First", "Second", "Third"};
+  static constexpr const char* CONFETTI_NAMES[] = {"Left", "Right"};
+  Json object = Object("Podium");
+  object["position"] = Vec(podium.island.origin);
+
+  Json ranks = Json::array(), confettiPaths = Json::array();
+  Json blocks = Object("Blocks"), places = Object("Places"), confetti = Object("Confetti");
+  blocks["layer"] = LAYER_GROUND;
+  Json blockEntries = Json::array(), placeEntries = Json::array(), confettiEntries = Json::array();
+  for (size_t rank = 0; rank < podium.places.size(); ++rank) {
+    blockEntries.push_back(Box(podium.blocks[rank], podium.island.palette));
+    Json place = Marker(RANK_NAMES[rank], podium.places[rank]);
+    place["rotation"] = Yaw(180);  // winners face the camera
+    placeEntries.push_back(place);
+    ranks.push_back(std::string("Podium/Places/") + RANK_NAMES[rank]);
+  }
+  for (size_t i = 0; i < podium.confetti.size(); ++i) {
+    confettiEntries.push_back(Confetti(CONFETTI_NAMES[i], podium.confetti[i], uint32_t(i + 1)));
+    confettiPaths.push_back(std::string("Podium/Confetti/") + CONFETTI_NAMES[i]);
+  }
+  blocks["children"] = blockEntries;
+  places["children"] = placeEntries;
+  confetti["children"] = confettiEntries;
+
+  // The markers are where the ranked characters stand, so they are not moved on.
+  object["components"] = Json::array(
+      {Json{{"type", "Podium"}, {"ranks", ranks}, {"zOffset", 0}, {"confettiParticles", confettiPaths}}});
+  object["children"] = Json::array({Ground(podium.island), blocks, places, confetti});
+  return object;
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildLevelTemplate(const LevelLayout& layout) {
+  Json root = Object(layout.name);
+  root["components"] = Json::array(
+      {Json{{"type", "NavMeshSurface"}, {"layerMask", Json::array({LAYER_GROUND, LAYER_BRIDGE_PIECE})}}});
+  // One surface over islands and bridge pieces: the pieces are under their stages, where a separate bridge
+  // surface would find nothing to bake.
+  Json children = Json::array();
+  for (const StageLayout& stage : layout.stages)
+    children.push_back(Stage(stage));
+  children.push_back(Podium(layout.podium));
+  root["children"] = children;
+  return root;
+}
+
+std::string LevelTemplateText(const LevelLayout& layout) {
+  return FormatJson(BuildLevelTemplate(layout));
+}
+
+}  // namespace leveltool
