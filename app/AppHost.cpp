@@ -112,7 +112,10 @@ void AppHost::AddModules() {
     renderer = window_->CreateRenderer(error);
     if (!renderer) sky::Log::Error("The renderer cannot start: " + error + "; nothing will be drawn");
   }
-  engine.AddModule<sky::RenderModule>(std::move(renderer));
+  const bool drawing = renderer != nullptr;
+  sky::RenderModule* render = engine.AddModule<sky::RenderModule>(std::move(renderer));
+  // Headless there is nothing to draw: skip building the views, a good part of a frame's cost.
+  render->buildViewsWithoutRenderer = drawing;
 }
 
 bool AppHost::Boot() {

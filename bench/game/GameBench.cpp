@@ -52,6 +52,8 @@ void BM_Map1FrameInPlay(benchmark::State& state) {
     state.SkipWithError("the game did not boot");
     return;
   }
+  // The bot taps on after each end, so the level restarts and play goes on.
+  if (AutoplayBot* bot = app->host().autoplayBot()) bot->continueAfterEnd = true;
   StepUntil(*app, [] { return GameManager::CurrentState() == GameManager::State::PLAYING; });
   for (auto _ : state) {
     if (GameManager::CurrentState() != GameManager::State::PLAYING) {

@@ -292,6 +292,13 @@ void RenderModule::BuildView(Camera& camera, RenderView& view) {
 }
 
 void RenderModule::OnRender() {
+  if (renderer_->IsNull() && !buildViewsWithoutRenderer) {
+    FinishScreenshots();
+    lines_.vertices.clear();
+    lines_.colors.clear();
+    lines_.indices.clear();
+    return;
+  }
   renderer_->BeginFrame(Screen::width(), Screen::height());
   lines_.MarkChanged();
   for (Camera* camera : Camera::allCameras()) {

@@ -19,6 +19,10 @@ class RenderModule final : public EngineModule {
  public:
   // Null renderer when none is given.
   explicit RenderModule(std::unique_ptr<Renderer> renderer = nullptr);
+
+  // With the null renderer nothing is drawn, so a headless game may skip building the views and overlays
+  // altogether (screenshot requests are still answered). Tests that count what would be drawn keep it on.
+  bool buildViewsWithoutRenderer = true;
   ~RenderModule() override;
 
   // The render module of the current engine, or null.

@@ -640,10 +640,9 @@ void Character::SetKnockDown(Character* knocker, sky::Vector3 center) {
   const sky::Vector3 impulse =
       (KnockDirection(center) * KNOCK_HORIZONTAL_IMPULSE + sky::Vector3{0, KNOCK_VERTICAL_IMPULSE, 0}) *
       (IsPlayer() ? PLAYER_KNOCK_SCALE : 1.0f);
-  sky::Transform* hips = animator ? animator->GetBoneTransform(sky::HumanBone::HIPS) : nullptr;
-  if (hips != nullptr)
-    for (sky::Rigidbody* body : hips->gameObject().GetComponentsInChildren<sky::Rigidbody>())
-      body->AddForce(impulse, sky::ForceMode::Impulse);
+  if (const RagdollController* ragdoll = ragdollController.Get())
+    for (const sky::Ref<sky::Rigidbody>& body : ragdoll->Bodies())
+      if (sky::Rigidbody* rb = body.Get()) rb->AddForce(impulse, sky::ForceMode::Impulse);
 }
 
 void Character::KnockDownStack(bool withImpulse, sky::Vector3 center) {
@@ -710,7 +709,13 @@ void Character::StartMovementComponent() {
 
 sky::Routine Character::StartMovementRoutine() {
   co_await sky::WaitRealSeconds(MOVEMENT_RESUME_DELAY / std::max(GetAnimatorSpeed(), 0.01f));
-  const RagdollController* ragdoll = ragdollController.Get();
-  if (ragdoll == nullptr || ragdoll->ragdollState == RagdollController::RagdollState::ANIMATED)
-    SetMovementComponentActive(true);
+  auto animated = [this] {
+    const RagdollController* ragdoll = ragdollController.Get();
+    return ragdoll == nullptr || ragdoll->ragdollState == RagdollController::RagdollState::ANIMATED;
+  };
+  // A winner has stopped for good.
+  if (!animated() || won) co_return;
+  // A scripted move (a gate pass) finishes first; a character put on the podium never moves again.
+  co_await sky::WaitUntil([this, animated] { return controlable || !animated(); });
+  if (animated()) SetMovementComponentActive(true);
 }

@@ -366,6 +366,27 @@ void LevelGenerator::OnEnd() {
   if (order.empty()) return;
   if (CameraController* camera = MainCameraController())
     camera->SetTarget(&order.front()->transform(), false);
+  // Someone reached the podium (not a skip): the front runners take their places on it.
+  if (!order.front()->won) return;
+  std::vector<sky::Ref<Character>> ranked;
+  for (Character* character : order)
+    ranked.emplace_back(character);
+  StartRoutine(RankRoutine(std::move(ranked)));
+}
+
+sky::Routine LevelGenerator::RankRoutine(std::vector<sky::Ref<Character>> order) {
+  co_await sky::WaitSeconds(RANK_DELAY);
+  const Podium* podium = GetPodium();
+  if (podium == nullptr) {
+    sky::Log::Warning("LevelGenerator: the level has no Podium; nobody is ranked", this);
+    co_return;
+  }
+  // Each rank is the next place; characters gone since the end keep theirs empty.
+  const size_t places = std::min(order.size(), podium->ranks.size());
+  for (size_t i = 0; i < places; ++i) {
+    const int rank = static_cast<int>(i) + 1;
+    if (Character* character = order[i].Get()) character->Rank(rank, podium->GetRankPosition(rank));
+  }
 }
 
 void LevelGenerator::OnSkip() {

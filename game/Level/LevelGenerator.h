@@ -34,6 +34,8 @@ class LevelGenerator : public sky::Component {
   static constexpr float SKIP_REWARD = 100;
   static constexpr float ISLANDS_Z_OFFSET = 15;
   static constexpr float LOW_FIRST_STAGE_Y = 10;
+  // After a race ends on the podium, the front runners take their places this much later (game seconds).
+  static constexpr float RANK_DELAY = 1.0f;
 
   static sky::Ref<LevelGenerator> instance;
 
@@ -78,5 +80,7 @@ class LevelGenerator : public sky::Component {
  private:
   void ReturnPooledObjects(sky::GameObject& root);
   sky::Routine BakeRoutine();
+  // Puts the first characters of `order` on the podium's places, first place first.
+  sky::Routine RankRoutine(std::vector<sky::Ref<Character>> order);
   void ComputeCollectibleHeight(bool bonus);
 };

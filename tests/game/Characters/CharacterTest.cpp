@@ -2,10 +2,12 @@
 
 #include <limits>
 
+#include "Framework/Skins/UnlockableSkin.h"
 #include "engine/anim/Animator.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Characters/RagdollController.h"
 #include "game/Level/CharacterColorManager.h"
+#include "game/Level/LevelPool.h"
 #include "tests/game/Characters/CharacterScene.h"
 
 namespace characters_test {
@@ -83,6 +85,69 @@ TEST_F(CharacterTest, SetBlocksHeightRelaysTheStackAndExplodingScattersItAsFreeB
     EXPECT_FALSE(block->rb->isKinematic());
   }
   EXPECT_GT(blocks[0]->transform().position().y, y) << "thrown upwards";
+}
+
+TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
+  sky::GameObject* pools = sky::GameObject::Create("Pools");
+  pools->SetActive(false);
+  auto* pool = pools->AddComponent<LevelPool>();
+  pool->pooledTemplates.resize(LevelPool::TEMPLATE_COUNT);
+  pool->pooledTemplates[LevelPool::COLLECTIBLE_BRICK].objectTemplate =
+      sky::TemplateRef("Blocks/CollectibleBrickReusable");
+  LevelPool::instance = pool;
+  PlayerCharacter* player = SpawnPlayer({0, 0, 0});
+
+  // The rewarded offer: ten at once, laid out by the block's own height.
+  player->AddExtraBlocks(10, false);
+  ASSERT_EQ(player->GetCollectiblesCount(), 10);
+  const std::vector<sky::Transform*> stack = player->collectiblesParent->transform().children();
+  for (size_t i = 0; i < stack.size(); ++i) {
+    const auto* block = stack[i]->gameObject().GetComponent<Collectible>();
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->canNotRestore);
+    EXPECT_TRUE(block->Collected) << "carried blocks are not picked up again";
+    EXPECT_NEAR(stack[i]->localPosition().y,
+                (0.3f + 0.05f) * static_cast<float>(i) * stack[i]->localScale().y, 1e-4f);
+  }
+
+  // A power-up: one after the other they grow on top of what is carried.
+  player->AddExtraBlocks(2, true);
+  ASSERT_EQ(player->GetCollectiblesCount(), 12);
+  sky::Transform& top = *player->collectiblesParent->transform().GetChild(11);
+  Frames(1);
+  EXPECT_LT(top.localScale().x, 0.5f);
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(top.localScale().x, 1);
+  EXPECT_NEAR(top.localPosition().y, generator->CollectibleHeight * 11 * top.localScale().y, 1e-4f);
+
+  CraftableBridge* bridge = MakeBridge(*stage0, AWAY, 3);
+  auto* spent = top.gameObject().GetComponent<Collectible>();
+  player->Craft(*bridge->pieces[0]);
+  Frames(2);
+  EXPECT_EQ(player->GetCollectiblesCount(), 11);
+  EXPECT_FALSE(spent->gameObject().activeSelf());
+}
+
+TEST_F(CharacterTest, AHatSkinReplacesWhateverTheHeadWore) {
+  PlayerCharacter* player = SpawnPlayer({0, 0, 0});
+  sky::Transform* head = player->animator->GetBoneTransform(sky::HumanBone::HEAD);
+  ASSERT_NE(head, nullptr);
+  sky::Transform* headgear = head->Find("Headgear");
+  ASSERT_NE(headgear, nullptr);
+  UnlockableSkin cap;
+  cap.id = "Cap";
+  cap.skinTemplate = sky::TemplateRef("Skins/Hats/Cap");
+  UnlockableSkin crown;
+  crown.id = "Crown";
+  crown.skinTemplate = sky::TemplateRef("Skins/Hats/Crown");
+  player->SetHeadgearSkin(&cap);
+  player->SetHeadgearSkin(&crown);
+  Frames(1);
+  ASSERT_EQ(headgear->childCount(), 1);
+  EXPECT_EQ(headgear->GetChild(0)->gameObject().name(), "Crown");
+  player->SetHeadgearSkin(nullptr);
+  Frames(1);
+  EXPECT_EQ(headgear->childCount(), 0);
 }
 
 // ---- building -----------------------------------------------------------------------------------------
