@@ -31,6 +31,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
 #include "game/Bot/AutoplayBot.h"
@@ -145,6 +146,7 @@ bool AppHost::Boot() {
   sky::RegisterRenderTypes();
   sky::ui::RegisterUiTypes();
   sky::RegisterAudioTypes();
+  sky::RegisterTweenTypes();
   RegisterGameTypes();
   engine_->SetSceneBuilder(sky::Resources::SceneBuilder());
 
@@ -201,7 +203,7 @@ void AppHost::RunPendingCommands() {
   if (pendingCommands_.empty() || !StartupManager::IsInitialized()) return;
   // Commands act on the game scene, so they wait until it has been entered and initialised.
   SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
-  if (transitions && transitions->GetSceneLoadProgress() < 1) return;
+  if (transitions && (transitions->GetSceneLoadProgress() < 1 || transitions->IsTransitionRunning())) return;
   std::vector<std::string> commands;
   commands.swap(pendingCommands_);
   for (const std::string& line : commands)

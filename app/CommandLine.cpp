@@ -39,7 +39,7 @@ std::string UsageText() {
          "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
          "args\"]\n"
          "                 [--window WxH] [--fullscreen] [--screenshot FILE] [--scene Showcase] [--seed N]\n"
-         "                 [--autoplay [idle]] [--level N] [--help]";
+         "                 [--autoplay [idle]] [--level N] [--validate-levels] [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -100,6 +100,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         options.autoplayIdle = true;
         ++i;
       }
+    } else if (flag == "--validate-levels") {
+      options.validateLevels = true;
     } else if (flag == "--level") {
       if (!value(text) || !ParseInt(text, options.level) || options.level < 1)
         return fail("--level needs a level number (1 or more)");

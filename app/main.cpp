@@ -6,6 +6,7 @@
 #include "app/AppHost.h"
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
+#include "tools/leveltool/LevelValidation.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   sky::Log::SetMinimumLevel(options.logLevel);
+  if (options.validateLevels)
+    return leveltool::ValidateLevels(options.assetsDir.empty() ? skystairs::AppHost::FindAssetsDir()
+                                                               : options.assetsDir);
 
   skystairs::AppHost host(options);
   if (!host.Boot()) return 1;

@@ -5,8 +5,8 @@
 #include "game/Blocks/CharacterCollector.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CharacterCraftor.h"
-#include "game/Bridges/Craftable.h"
 #include "game/Bridges/CraftPiece.h"
+#include "game/Bridges/Craftable.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Camera/CameraController.h"
 #include "game/Camera/EnvironmentController.h"
@@ -26,7 +26,12 @@
 #include "game/Level/SpawnArea.h"
 #include "game/Looks/SkinsMaterialManager.h"
 #include "game/Looks/StickFigureModel.h"
+#include "game/Props/Elevator.h"
 #include "game/Props/Ladder.h"
+#include "game/Props/RotatingBlock.h"
+#include "game/Props/Slide.h"
+#include "game/Props/Trampoline.h"
+#include "game/Props/Water.h"
 
 void RegisterGameTypes() {
   // Level flow and building.
@@ -44,6 +49,7 @@ void RegisterGameTypes() {
   sky::RequireComponentType<PlayerCharacter>("PlayerCharacter");
   sky::RequireComponentType<NonPlayerCharacter>("NonPlayerCharacter");
   sky::RequireComponentType<RagdollController>("RagdollController");
+  sky::RequireComponentType<NotBodyPart>("NotBodyPart");
   // Blocks and bridges.
   sky::RequireComponentType<Collectible>("Collectible");
   sky::RequireComponentType<Block>("Block");
@@ -52,7 +58,13 @@ void RegisterGameTypes() {
   sky::RequireComponentType<CraftableBridge>("CraftableBridge");
   sky::RequireComponentType<CraftPiece>("CraftPiece");
   sky::RequireComponentType<CharacterCraftor>("CharacterCraftor");
+  // Level props.
   sky::RequireComponentType<Ladder>("Ladder");
+  sky::RequireComponentType<Elevator>("Elevator");
+  sky::RequireComponentType<Slide>("Slide");
+  sky::RequireComponentType<Trampoline>("Trampoline");
+  sky::RequireComponentType<RotatingBlock>("RotatingBlock");
+  sky::RequireComponentType<Water>("Water");
   // Camera, environment and looks.
   sky::RequireComponentType<CameraController>("CameraController");
   sky::RequireComponentType<EnvironmentController>("EnvironmentController");

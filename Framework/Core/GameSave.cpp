@@ -62,6 +62,15 @@ void GameSave::Save(const std::string& name) {
 
 void GameSave::Load(const std::string& name) {
   if (type_ != Type::READ) return Log::Warning("Load() called on WRITE game save.");
+  if (!IsCloudSaveAvailable()) {
+    if (Internal::GameSaveManager* saves = Internal::GameSaveManager::instance.Get()) {
+      if (const std::vector<uint8_t>* pending = saves->PendingBytes(name)) {
+        data_ = *pending;
+        StartReading();
+        return;
+      }
+    }
+  }
   if (!Exists(name)) {
     Log::Warning("Attempted to load nonexistent save file " + Quoted(name) + ".");
     return;

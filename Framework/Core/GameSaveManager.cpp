@@ -69,6 +69,7 @@ bool GameSaveManager::StartNextWrite() {
     return true;
   }
   inFlightName_ = element.name;
+  inFlightData_ = element.data;
   inFlight_ = writer_->Write(GameSave::GetSaveFilePath(element.name), std::move(element.data));
   return true;
 }
@@ -80,6 +81,15 @@ void GameSaveManager::FinishWrite() {
   }
   inFlight_.reset();
   inFlightName_.clear();
+  inFlightData_.clear();
+}
+
+const std::vector<uint8_t>* GameSaveManager::PendingBytes(const std::string& name) const {
+  // The queue holds at most one element per file and is newer than the write in flight.
+  for (const SaveQueueElement& element : saveQueue_)
+    if (element.name == name) return &element.data;
+  if (inFlight_ && inFlightName_ == name) return &inFlightData_;
+  return nullptr;
 }
 
 void GameSaveManager::Drain() {

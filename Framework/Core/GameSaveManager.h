@@ -48,6 +48,9 @@ class GameSaveManager : public sky::Component {
   void Drain();
 
   [[nodiscard]] const std::deque<SaveQueueElement>& saveQueue() const { return saveQueue_; }
+  // The newest bytes of `name` that are not on the disk yet (waiting or being written), if any: a load made
+  // right after a save must read them, not the older file.
+  [[nodiscard]] const std::vector<uint8_t>* PendingBytes(const std::string& name) const;
   [[nodiscard]] bool IsWriting() const { return inFlight_ != nullptr; }
   [[nodiscard]] sky::AsyncFileWriter& writer() { return *writer_; }
 
@@ -61,6 +64,7 @@ class GameSaveManager : public sky::Component {
   std::unique_ptr<sky::AsyncFileWriter> writer_;
   std::shared_ptr<sky::WriteTicket> inFlight_;
   std::string inFlightName_;
+  std::vector<uint8_t> inFlightData_;
   bool writerStarted_ = false;
 
   // Puts Init in the loading queue under "Internal.GameSaveManager".

@@ -9,7 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
+#include "engine/render/GamepadRumble.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/services/Haptics.h"
 
 namespace sky {
 namespace {
@@ -157,6 +159,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     Log::Warning(std::string("No vertical sync: ") + SDL_GetError());
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   window->UpdateScreen();
+  window->rumble_ = std::make_shared<GamepadRumble>();
+  Haptics::SetOutput(window->rumble_);
   currentWindow = window.get();
   return window;
 }
@@ -169,6 +173,8 @@ bool Window::MinimizeCurrent() {
 
 Window::~Window() {
   if (currentWindow == this) currentWindow = nullptr;
+  if (rumble_) Haptics::SetOutput(nullptr);
+  rumble_.reset();
   *contextAlive_ = false;
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
@@ -239,6 +245,10 @@ bool Window::PumpEvents(InputModule& input) {
       case SDL_QUIT:
         closed_ = true;
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (rumble_) rumble_->RefreshController();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
@@ -300,6 +310,7 @@ bool Window::PumpEvents(InputModule& input) {
         break;
     }
   }
+  if (rumble_) rumble_->Update();
   return !closed_;
 }
 

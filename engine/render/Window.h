@@ -14,6 +14,8 @@ struct SDL_Window;
 
 namespace sky {
 
+class GamepadRumble;
+
 struct WindowOptions {
   int width = 0, height = 0;  // 0: fit a 576:1280 portrait window to 90 % of the display's height
   bool fullscreen = false;
@@ -59,6 +61,7 @@ class Window {
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id → our finger id
+  std::shared_ptr<GamepadRumble> rumble_;          // haptics as controller rumble
 };
 
 }  // namespace sky

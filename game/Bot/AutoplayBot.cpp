@@ -22,6 +22,7 @@
 #include "game/Camera/CameraController.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Level/Dummy.h"
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
 
@@ -222,6 +223,9 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
     phaseStage_ = player.currentStage;
     phase_ = Phase::GATHER;
     bridge_ = ChooseBridge(player, *stage);
+    dummies_.clear();
+    if (generator->level)
+      for (Dummy* dummy : generator->level->GetComponentsInChildren<Dummy>()) dummies_.push_back(dummy);
   }
   CraftableBridge* bridge = bridge_.Get();
   if (bridge == nullptr) return false;
@@ -270,8 +274,34 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   } else {
     target = start - forward * (APPROACH_DISTANCE * 1.5f);
   }
-  direction = Flat(target - position);
+  direction = AvoidDummies(position, target);
   return direction.Magnitude() > 0.05f;
+}
+
+// Walks round a spinning dummy that lies on the way: when the straight line to the target passes closer than
+// the clearance, head along the tangent of the clearance circle on the target's side instead.
+sky::Vector3 AutoplayBot::AvoidDummies(sky::Vector3 position, sky::Vector3 target) const {
+  sky::Vector3 way = Flat(target - position);
+  const float length = way.Magnitude();
+  if (length < 1e-4f) return way;
+  const sky::Vector3 along = way * (1.0f / length);
+  for (const sky::Ref<Dummy>& ref : dummies_) {
+    const Dummy* dummy = ref.Get();
+    if (dummy == nullptr || !dummy->gameObject().activeInHierarchy()) continue;
+    const sky::Vector3 toDummy = Flat(dummy->transform().position() - position);
+    const float ahead = sky::Vector3::Dot(toDummy, along);
+    if (ahead < -DUMMY_CLEARANCE || ahead > length) continue;  // behind us or beyond the target
+    const sky::Vector3 closest = along * std::clamp(ahead, 0.0f, length);
+    if (Flat(toDummy - closest).Magnitude() >= DUMMY_CLEARANCE) continue;
+    // Sideways away from the dummy, on the side of the line the dummy is not on.
+    const float cross = along.x * toDummy.z - along.z * toDummy.x;
+    const sky::Vector3 side = cross > 0 ? sky::Vector3{along.z, 0, -along.x} : sky::Vector3{-along.z, 0, along.x};
+    const float distance = toDummy.Magnitude();
+    // Close to it: mostly sideways; farther: a gentle bend.
+    const float bend = distance < DUMMY_CLEARANCE ? 2.0f : 0.8f;
+    return (along + side * bend).Normalized() * length;
+  }
+  return way;
 }
 
 // A person stops short of an edge. The look-ahead is what the character covers before the bot sees the

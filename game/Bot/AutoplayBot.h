@@ -5,6 +5,7 @@
 // sees it (where the blocks, bridges and its own figure are) and steers with an invisible joystick: a
 // finger held down with a small offset from where it first touched.
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -18,6 +19,7 @@ class FieldTable;
 }
 
 class CraftableBridge;
+class Dummy;
 class LevelStage;
 class PlayerCharacter;
 
@@ -35,6 +37,7 @@ class AutoplayBot : public sky::Component {
   static constexpr float WAYPOINT_REACHED = 0.6f;
   static constexpr float APPROACH_DISTANCE = 1.2f;  // in front of the bridge foot
   static constexpr float EDGE_MARGIN = 0.15f;
+  static constexpr float DUMMY_CLEARANCE = 2.0f;  // the dummy knocks within 1.2; a person keeps well clear
   static constexpr float EDGE_PROBE_DEPTH = 1.5f;  // ground this far below still counts (steps, ledges)
 
   Mode mode = Mode::PLAY;
@@ -69,6 +72,7 @@ class AutoplayBot : public sky::Component {
   [[nodiscard]] bool ChooseDirection(PlayerCharacter& player, sky::Vector3& direction);
   CraftableBridge* ChooseBridge(PlayerCharacter& player, LevelStage& stage);
   [[nodiscard]] static int PiecesStillToBuild(const CraftableBridge& bridge, const sky::Color& color);
+  [[nodiscard]] sky::Vector3 AvoidDummies(sky::Vector3 position, sky::Vector3 target) const;
   [[nodiscard]] bool GroundAhead(PlayerCharacter& player, sky::Vector3 direction) const;
   [[nodiscard]] sky::Vector3 AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 direction);
 
@@ -82,6 +86,7 @@ class AutoplayBot : public sky::Component {
   Phase phase_ = Phase::GATHER;
   int phaseStage_ = -1;
   sky::Ref<CraftableBridge> bridge_;
+  std::vector<sky::Ref<Dummy>> dummies_;
   sky::Vector3 lastCheckPosition_{};
   float lastCheckTime_ = 0;
   float sidestepUntil_ = -1;

@@ -80,6 +80,8 @@ constexpr float EXPLODE_FORCE_MIN = 5.0f;
 constexpr float EXPLODE_FORCE_MAX = 10.0f;
 constexpr float EXPLODE_TORQUE = 360.0f;
 constexpr float PLAYER_KNOCK_SCALE = 0.75f;
+// How far an animated figure's bones reach from its root, with room to spare.
+constexpr float FIGURE_REACH = 1.5f;
 constexpr float IS_ON_BRIDGE_BACK_OFFSET = 0.2f;
 constexpr float IS_ON_BRIDGE_RAY_LENGTH = 3.0f;
 // The ray starts this far above the feet, so that feet resting exactly on a piece still see it below.
@@ -128,6 +130,27 @@ const char* RandomTrigger(const std::array<const char*, N>& triggers) {
 // The stack's children, bottom first, as a copy: moving a block away changes the list.
 std::vector<sky::Transform*> StackOf(const sky::Ref<sky::GameObject>& stack) {
   return stack ? stack->transform().children() : std::vector<sky::Transform*>{};
+}
+
+// Whether another figure of the level stands close enough to `self` for its bones to be within push
+// reach: the bone query is only asked when one might be.
+bool AnyoneWithinPushReach(const Character& self) {
+  const LevelGenerator* generator = LevelGenerator::instance.Get();
+  if (generator == nullptr) return true;
+  const std::vector<Character*> everybody = generator->GetAllCharacters();
+  // Figures the level does not know of cannot be ruled out by their distance.
+  if (std::find(everybody.begin(), everybody.end(), &self) == everybody.end()) return true;
+  const sky::Vector3 feet = self.transform().position();
+  for (const Character* other : everybody) {
+    if (other == &self || !other->gameObject().activeInHierarchy()) continue;
+    const sky::Vector3 offset = other->transform().position() - feet;
+    const float horizontal = sky::Vector3{offset.x, 0, offset.z}.Magnitude();
+    if (horizontal <= Character::PUSH_REACH_RADIUS + FIGURE_REACH &&
+        offset.y >= -FIGURE_REACH - Character::PUSH_REACH_HEIGHT &&
+        offset.y <= Character::PUSH_REACH_HEIGHT + FIGURE_REACH)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -575,22 +598,33 @@ bool Character::IsRagdolled() const {
 // ---- knock-downs --------------------------------------------------------------------------------------
 
 void Character::CheckOtherCharactersKnockdown() {
-  // Nobody pushes on or right next to a bridge.
-  const sky::Vector3 feet = transform().position();
-  if (sky::Physics::CheckSphere(feet, PUSH_BRIDGE_CHECK_RADIUS, craftLayer,
-                                sky::QueryTriggerInteraction::Ignore))
-    return;
   const int carried = GetCollectiblesCount();
+  // Nobody carries fewer than nothing; and a figure's bones never reach far from its root.
+  if (carried == 0 || !AnyoneWithinPushReach(*this)) return;
+  const sky::Vector3 feet = transform().position();
   std::vector<Character*> victims;
+  std::vector<const Character*> seen;
+  auto belongsToSeen = [&seen](const sky::Transform& bone) {
+    for (const Character* character : seen)
+      if (bone.IsChildOf(character->transform())) return true;
+    return false;
+  };
   for (sky::Collider* bone :
        sky::Physics::OverlapCapsule(feet, feet + sky::Vector3{0, PUSH_REACH_HEIGHT, 0}, PUSH_REACH_RADIUS,
                                     boneLayer, sky::QueryTriggerInteraction::Ignore)) {
+    // Its own bones always overlap; each other figure is looked up once, not once per bone.
+    if (bone->transform().IsChildOf(transform()) || belongsToSeen(bone->transform())) continue;
     Character* other = bone->gameObject().GetComponentInParent<Character>();
-    if (other == nullptr || other == this || other->IsRagdolled()) continue;
-    if (other->GetCollectiblesCount() >= carried) continue;
-    if (std::find(victims.begin(), victims.end(), other) == victims.end()) victims.push_back(other);
+    if (other == nullptr || other == this) continue;
+    seen.push_back(other);
+    if (other->IsRagdolled() || other->GetCollectiblesCount() >= carried) continue;
+    victims.push_back(other);
   }
   if (victims.empty()) return;
+  // Nobody pushes on or right next to a bridge.
+  if (sky::Physics::CheckSphere(feet, PUSH_BRIDGE_CHECK_RADIUS, craftLayer,
+                                sky::QueryTriggerInteraction::Ignore))
+    return;
   const float side = transform().InverseTransformPoint(victims.front()->transform().position()).x;
   Push(side >= 0 ? "pushRight" : "pushLeft");
   for (Character* victim : victims) {
@@ -636,13 +670,19 @@ void Character::SetKnockDown(Character* knocker, sky::Vector3 center) {
   if (knocker != nullptr) characterKnocker = knocker;
   KnockDownStack(knocker == nullptr, center);
   currentState = State::NONE;
+  const RagdollController* ragdoll = ragdollController.Get();
+  // Only the knock that throws the body gives it its push. An obstacle knocks whatever is within reach
+  // every frame, and impulses added up over the few frames a body takes to fly out of reach would shoot
+  // it into the sky.
+  const bool standing =
+      ragdoll != nullptr && ragdoll->ragdollState == RagdollController::RagdollState::ANIMATED;
   SetRagdolled(true);
+  if (!standing) return;
   const sky::Vector3 impulse =
       (KnockDirection(center) * KNOCK_HORIZONTAL_IMPULSE + sky::Vector3{0, KNOCK_VERTICAL_IMPULSE, 0}) *
       (IsPlayer() ? PLAYER_KNOCK_SCALE : 1.0f);
-  if (const RagdollController* ragdoll = ragdollController.Get())
-    for (const sky::Ref<sky::Rigidbody>& body : ragdoll->Bodies())
-      if (sky::Rigidbody* rb = body.Get()) rb->AddForce(impulse, sky::ForceMode::Impulse);
+  for (const sky::Ref<sky::Rigidbody>& body : ragdoll->Bodies())
+    if (sky::Rigidbody* rb = body.Get()) rb->AddForce(impulse, sky::ForceMode::Impulse);
 }
 
 void Character::KnockDownStack(bool withImpulse, sky::Vector3 center) {

@@ -107,9 +107,14 @@ void NonPlayerCharacter::Update() {
     if (currentState != State::NONE) SetState(State::IDLE);
     return;
   }
+  if (GameManager::CurrentState() != GameManager::State::PLAYING) {
+    RaceOnChecks();
+    if (!gameObject().activeInHierarchy()) return;
+  }
   playTime += GameTime::DeltaTime();
   if (!started) {
-    if (playTime < startDelay) return;
+    // Knocked over before its first step: it starts when it is back on its feet (the get-up enables it).
+    if (playTime < startDelay || IsRagdolled()) return;
     started = true;
     if (sky::NavMeshAgent* navigation = agent.Get()) navigation->SetEnabled(true);
     SetState(State::RUNNING);
@@ -129,6 +134,30 @@ void NonPlayerCharacter::Update() {
   if (sky::Vector3::Distance(transform().position(), destination) >= ARRIVAL_DISTANCE && !PathEndedShort())
     return;
   OnArrived();
+}
+
+// The base step looks for falls and full stages only while the level is played; an opponent racing on while
+// the fallen player may come back still drops out when it falls and still stops before a full stage.
+void NonPlayerCharacter::RaceOnChecks() {
+  if (won) return;
+  const float y = transform().position().y;
+  if (!failed && y < FALL_OFF_Y) {
+    failed = true;
+    canRevive = true;
+    if (LevelStage* stage = GetCurrentStage()) stage->RemoveColor(color);
+  }
+  if (y < DEACTIVATE_Y) {
+    gameObject().SetActive(false);
+    return;
+  }
+  if (failed) return;
+  const LevelGenerator* generator = LevelGenerator::instance.Get();
+  const LevelStage* next = generator != nullptr ? generator->GetStage(currentStage + 1) : nullptr;
+  if (next == nullptr) return;
+  int arrived = 0;
+  for (const Character* character : generator->GetAllCharacters())
+    if (character->currentStage > currentStage) ++arrived;
+  if (arrived >= next->inputCraftablesCount) OnAllBridgesBlocked();
 }
 
 void NonPlayerCharacter::LateUpdate() {
@@ -334,7 +363,8 @@ void NonPlayerCharacter::ClimbDownLadder(sky::Vector3 foot) {
         NonPlayerCharacter* opponent = self.Get();
         if (opponent == nullptr) return;
         opponent->climbingDown_ = false;
-        if (opponent->won || opponent->failed || opponent->IsRagdolled()) return;
+        // The race may have ended, or a knock taken over, while it climbed down.
+        if (opponent->won || opponent->failed || opponent->IsRagdolled() || !MayAct()) return;
         if (sky::NavMeshAgent* a = opponent->agent.Get()) a->SetEnabled(true);
         opponent->SetDestination(foot);
       });

@@ -80,6 +80,7 @@ class NonPlayerCharacter : public Character {
   void HeadForBridge(CraftableBridge* bridge);
   void OnArrived();
   void StandUpright();
+  void RaceOnChecks();
   // Out of blocks halfway up a ladder link: down the ladder to its foot, then the agent takes over again.
   void ClimbDownLadder(sky::Vector3 foot);
   [[nodiscard]] bool PathEndedShort() const;

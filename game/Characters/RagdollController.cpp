@@ -27,6 +27,7 @@ constexpr float ROOT_MOVE_TOLERANCE = 1e-4f;
 constexpr float ROOT_TURN_TOLERANCE = 0.01f;  // degrees
 // A figure curled up tighter than this has no clear lengthwise direction to turn the root to.
 constexpr float MIN_BODY_DIRECTION = 0.2f;
+constexpr float KNOCKOUT_TIME_SLACK = 1e-4f;  // seconds
 // Animator speeds at or below zero would stretch the blend for ever.
 constexpr float MIN_ANIMATOR_SPEED = 0.01f;
 
@@ -48,12 +49,17 @@ void RagdollController::Awake() {
 }
 
 void RagdollController::Start() {
+  EnsureSkeleton();
+}
+
+void RagdollController::EnsureSkeleton() {
+  if (started_) return;
+  started_ = true;
   if (!character) character = gameObject().GetComponentInParent<Character>();
   GatherSkeleton();
   SetKinematic(true);
   lastPosition = transform().position();
   movement = sky::Vector3::Zero();
-  started_ = true;
 }
 
 void RagdollController::GatherSkeleton() {
@@ -106,7 +112,7 @@ float RagdollController::HipsSpeed() const {
 void RagdollController::SetRagdolled(bool ragdolled) {
   if (ragdolled) {
     if (ragdollState != RagdollState::ANIMATED) return;
-    if (!started_) Start();  // knocked before its first frame: the skeleton is there already
+    EnsureSkeleton();  // knocked before its first frame: the skeleton is there already
     SetKinematic(false);
     if (sky::Animator* anim = animator.Get()) anim->SetEnabled(false);
     ragdollToAnimationYTween.Kill();
@@ -164,8 +170,10 @@ sky::Routine RagdollController::RagdollRoutine() {
   float knockedOut = 0;
   // Ends within MAX_KNOCKOUT_TIME of physics steps: the timer grows by one step per pass.
   while (ragdollState == RagdollState::RAGDOLLED) {
-    if ((HipsSpeed() <= STAND_UP_MAX_VELOCITY && knockedOut >= MIN_KNOCKOUT_TIME) ||
-        knockedOut >= MAX_KNOCKOUT_TIME) {
+    // Compared with a little slack: a sum of 0.02 s steps falls just short of 0.1 s in floats.
+    const float elapsed = knockedOut + KNOCKOUT_TIME_SLACK;
+    if ((HipsSpeed() <= STAND_UP_MAX_VELOCITY && elapsed >= MIN_KNOCKOUT_TIME) ||
+        elapsed >= MAX_KNOCKOUT_TIME) {
       const Character* owner = character.Get();
       // A character falling off the world stays limp: it is out of the race.
       if (owner == nullptr || !owner->failed) DeactivateRagdollInternal();

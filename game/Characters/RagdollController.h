@@ -99,6 +99,8 @@ class RagdollController : public sky::Component {
  private:
   sky::Routine RagdollRoutine();
   sky::Routine GetUpRoutine();
+  // Gathers the skeleton once, when the controller starts or at an earlier knock.
+  void EnsureSkeleton();
   void GatherSkeleton();
   [[nodiscard]] float HipsSpeed() const;
   [[nodiscard]] float AnimatorSpeed() const;

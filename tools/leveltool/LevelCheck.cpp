@@ -94,7 +94,7 @@ std::vector<sky::Vector3> KeepClear(const TreeObject& stage, bool decorationsSho
 
 class Checker {
  public:
-  explicit Checker(const TemplateTree& tree) : root_(tree.root()) {}
+  Checker(const TemplateTree& tree, const CheckOptions& options) : root_(tree.root()), options_(options) {}
 
   std::vector<CheckProblem> Run() {
     CheckSurfaces();
@@ -159,9 +159,9 @@ class Checker {
       if (spawnPlaces && points != size_t(inputs))
         Problem(*spawnPlaces, "has " + std::to_string(points) + " spawn points but the first stage takes " +
                                   std::to_string(inputs) + " characters (inputCraftablesCount)");
-      if (inputs > MAX_CHARACTERS)
+      if (inputs > options_.teamColours)
         Problem(stage, "takes " + std::to_string(inputs) + " characters; there are team colours for " +
-                           std::to_string(MAX_CHARACTERS));
+                           std::to_string(options_.teamColours));
     }
 
     std::vector<GroundBox> ground = GroundOf(stage);
@@ -189,6 +189,12 @@ class Checker {
     } else if (bridges.empty()) {
       Problem(stage, "is the last stage and has no bridge to the podium");
     }
+    // A return bridge's gate is never passed: a stage of nothing else is a dead end.
+    bool leadsOn = false;
+    for (const TreeObject* bridge : bridges)
+      if (!BoolField(*bridge->Find("CraftableBridge"), "canReturn", false)) leadsOn = true;
+    if (!bridges.empty() && !leadsOn)
+      Problem(stage, "has no bridge that leads on (every one is a way back down, canReturn)");
     std::vector<GroundBox> nextGround = next ? GroundOf(*next) : std::vector<GroundBox>();
     for (const TreeObject* bridge : bridges)
       CheckBridge(*bridge, next, nextGround);
@@ -333,6 +339,7 @@ class Checker {
   }
 
   const TreeObject& root_;
+  const CheckOptions& options_;
   std::vector<const TreeObject*> stages_;
   std::vector<const TreeObject*> podiums_;
   std::vector<CheckProblem> problems_;
@@ -340,15 +347,16 @@ class Checker {
 
 }  // namespace
 
-std::vector<CheckProblem> CheckLevelTree(const TemplateTree& tree) {
-  return Checker(tree).Run();
+std::vector<CheckProblem> CheckLevelTree(const TemplateTree& tree, const CheckOptions& options) {
+  return Checker(tree, options).Run();
 }
 
-std::vector<CheckProblem> CheckLevelTemplate(const nlohmann::json& document, const std::string& assetsRoot) {
+std::vector<CheckProblem> CheckLevelTemplate(const nlohmann::json& document, const std::string& assetsRoot,
+                                             const CheckOptions& options) {
   std::vector<CheckProblem> problems;
   std::optional<TemplateTree> tree = TemplateTree::Read(document, assetsRoot, problems);
   if (!tree) return problems;
-  return CheckLevelTree(*tree);
+  return CheckLevelTree(*tree, options);
 }
 
 std::optional<int> CountStageBlocks(const TreeObject& stage, bool decorationsShown) {

@@ -5,7 +5,8 @@
 //   per team colour); on every stage "SpawnPlaces" with points, a SpawnArea whose first child holds three
 //   points in order, ground (solid BoxColliders on the ground layer) and room on it for
 //   inputCraftablesCount × 8 blocks;
-// - as many bridges on each stage as the next stage's inputCraftablesCount, and at least one on the last;
+// - as many bridges on each stage as the next stage's inputCraftablesCount, at least one on the last, and on
+//   every stage one that leads on (not only ways back down);
 // - every bridge with its pieces, its gate trigger, references that resolve, and the top of its last piece
 //   within 0.3 of the ground of the next stage (the podium's after the last) just beyond it;
 // - one Podium with its places and confetti, standing on ground.
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/leveltool/LevelDescription.h"
 #include "tools/leveltool/TemplateTree.h"
 
 namespace leveltool {
@@ -27,11 +29,19 @@ constexpr float BRIDGE_TOP_PROBE = 0.25f;
 
 using CheckProblem = TreeProblem;
 
-[[nodiscard]] std::vector<CheckProblem> CheckLevelTree(const TemplateTree& tree);
+struct CheckOptions {
+  // How many characters can get a team colour of their own: the player's and one per opponent colour the
+  // colour skins leave (the game's validation measures it; the tool assumes the full palette).
+  int teamColours = MAX_CHARACTERS;
+};
+
+[[nodiscard]] std::vector<CheckProblem> CheckLevelTree(const TemplateTree& tree,
+                                                       const CheckOptions& options = {});
 
 // Reads and checks one template; `assetsRoot` is where its nested templates live.
 [[nodiscard]] std::vector<CheckProblem> CheckLevelTemplate(const nlohmann::json& document,
-                                                           const std::string& assetsRoot);
+                                                           const std::string& assetsRoot,
+                                                           const CheckOptions& options = {});
 
 // The check of a file, each problem as "<file>: <object path>: <problem>" (a file that cannot be read or
 // parsed is one problem).

@@ -235,8 +235,13 @@ class DescriptionReader {
     if (!sawLevel_) Fail(0, "there is no \"level\" line");
     if (level_.stages.empty()) Fail(0, "there is no \"stage\" line");
     if (!sawPodium_) Fail(0, "there is no \"podium\" line");
-    for (const StageDescription& stage : level_.stages)
+    for (const StageDescription& stage : level_.stages) {
       if (stage.bridges.empty()) Fail(stage.line, "the stage has no bridge");
+      bool leadsOn = std::any_of(stage.bridges.begin(), stage.bridges.end(),
+                                 [](const BridgeDescription& bridge) { return !bridge.canReturn; });
+      if (!stage.bridges.empty() && !leadsOn)
+        Fail(stage.line, "every bridge of the stage is a way back down (canreturn); one must lead on");
+    }
     return level_;
   }
 

@@ -199,6 +199,27 @@ TEST_F(SaveFileTest, QueueKeepsTheNewestContentPerFileAndDropsTheFiftyFirstWithA
   EXPECT_FALSE(Files::Exists(GameSave::GetSaveFilePath("f50.bin")));
 }
 
+TEST_F(SaveFileTest, ALoadRightAfterASaveReadsTheNewBytesNotTheOlderFile) {
+  manager->Init();
+  GameSave first(GameSave::Type::WRITE, 1);
+  first.WriteInt(10);
+  first.Save("fresh.bin");
+  Flush();
+  GameSave second(GameSave::Type::WRITE, 2);
+  second.WriteInt(20);
+  second.Save("fresh.bin");  // waiting in the queue
+  GameSave load(GameSave::Type::READ, 0);
+  load.Load("fresh.bin");
+  EXPECT_EQ(load.ReadInt(0), 20);
+  GameSave never(GameSave::Type::WRITE, 3);
+  never.WriteInt(30);
+  never.Save("queued-only.bin");  // not on the disk at all yet
+  GameSave loadQueued(GameSave::Type::READ, 0);
+  loadQueued.Load("queued-only.bin");
+  EXPECT_EQ(loadQueued.ReadInt(0), 30);
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "nonexistent")) << log.Dump();
+}
+
 TEST_F(SaveFileTest, TheWriterWritesOneFileAtATimeAndBacksUpThePreviousContent) {
   manager->Init();
   for (int round = 1; round <= 2; ++round) {

@@ -574,11 +574,19 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
   }
   EXPECT_FALSE(player->characterController->enabled());
   EXPECT_TRUE(player->knockoutStars->activeSelf());
-  Seconds(1);
-  EXPECT_FALSE(player->IsRagdolled());
-  EXPECT_TRUE(player->characterController->enabled());
+  // The body flies, lands and settles (at most 5 s), then gets up.
+  float down = 0;
+  while (player->IsRagdolled() && down < 6.0f) {
+    Seconds(0.1f);
+    down += 0.1f;
+  }
+  ASSERT_FALSE(player->IsRagdolled()) << "still down after " << down << " s";
+  EXPECT_LE(down, 5.5f);
   EXPECT_FALSE(player->canBeKnocked) << "immune for two seconds after getting up";
-  Seconds(2);
+  Seconds(1);
+  EXPECT_TRUE(player->characterController->enabled()) << "moving again once the get-up has played";
+  EXPECT_FALSE(player->canBeKnocked);
+  Seconds(1.2f);
   EXPECT_TRUE(player->canBeKnocked);
 }
 

@@ -3,11 +3,14 @@
 // are rebuilt (skystairs-leveltool build-all).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/LevelToolCommands.h"
@@ -34,12 +37,16 @@ std::vector<fs::path> Descriptions() {
   return found;
 }
 
-TEST(CommittedMapsTest, TheFiveCommonLevelsAreDescribed) {
+TEST(CommittedMapsTest, EveryCommonLevelOfTheSequenceIsDescribed) {
+  std::ifstream config(SOURCE / "assets/Configs/ProgressionConfig.json");
+  const int levels = nlohmann::json::parse(config).at("commonLevelCount").get<int>();
   std::vector<std::string> names;
   for (const fs::path& description : Descriptions())
     names.push_back(description.stem().string());
-  for (const char* map : {"Map1", "Map2", "Map3", "Map4", "Map5"})
+  for (int level = 1; level <= levels; ++level) {
+    const std::string map = "Map" + std::to_string(level);
     EXPECT_NE(std::find(names.begin(), names.end(), map), names.end()) << map;
+  }
 }
 
 TEST(CommittedMapsTest, TemplatesAreWhatTheToolBuilds) {

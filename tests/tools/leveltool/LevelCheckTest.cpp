@@ -130,6 +130,9 @@ TEST(LevelCheckTest, ReportsWhatIsBrokenAndWhere) {
        "the top of its last piece at (-3.00, 3.00, 12.00) has no ground of Stage2 beyond it"},
       {"no ground on a stage", [](Json& t) { Remove(t, "Stage2", "Ground"); }, "Fixture/Stage2",
        "has no ground (a solid BoxCollider on layer 6)"},
+      {"only ways back down",
+       [](Json& t) { Component(At(t, "Stage2/Bridge1"), "CraftableBridge")["canReturn"] = true; },
+       "Fixture/Stage2", "has no bridge that leads on (every one is a way back down, canReturn)"},
       {"the last stage leads nowhere", [](Json& t) { Remove(t, "Stage2", "Bridge1"); }, "Fixture/Stage2",
        "is the last stage and has no bridge to the podium"},
       {"a missing nested template",
@@ -165,8 +168,11 @@ TEST(LevelCheckTest, ReportsWhatIsBrokenAndWhere) {
          At(t, "Stage2/SpawnArea")["positon"] = {0, 0, 0};
        },
        "Fixture/Stage2/SpawnArea", "unknown key \"positon\""},
-      {"craft surface that cannot bake", [](Json& t) { t["children"].push_back(Json{{"name", "CraftSurface"}}); }, "Fixture/CraftSurface",
-       "has no NavMeshSurface"},
+      {"craft surface that cannot bake",
+       [](Json& t) {
+         t["children"].push_back(Json{{"name", "CraftSurface"}});
+       },
+       "Fixture/CraftSurface", "has no NavMeshSurface"},
       {"no navigation surface", [](Json& t) { t["components"] = Json::array(); }, "Fixture",
        "has no NavMeshSurface"},
       {"no stage at all",
@@ -215,7 +221,8 @@ TEST(LevelCheckTest, ReadsLayerNamesRotationsAndOverrides) {
 TEST(LevelCheckTest, AReturnBridgeHasItsGateStandingOpen) {
   std::vector<std::string> errors;
   std::optional<LevelDescription> description = ParseLevelDescription(
-      "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=-3 canreturn playeronly\npodium\n",
+      "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=-3 canreturn playeronly\nbridge "
+      "x=3\npodium\n",
       "R.level", errors);
   ASSERT_TRUE(description);
   std::optional<LevelLayout> layout = LayOutLevel(*description, errors);

@@ -126,6 +126,10 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
        "M.level:5: nothing may follow the \"podium\" line"},
       {"stage without bridge", "level characters=2\nstage width=12 depth=12 climb=3\npodium\n",
        "M.level:2: the stage has no bridge"},
+      {"only ways back down",
+       "level characters=2\nstage width=12 depth=12 climb=3\nbridge x=-3 canreturn\nbridge x=3 "
+       "canreturn\npodium\n",
+       "M.level:2: every bridge of the stage is a way back down (canreturn); one must lead on"},
       {"no podium", "level characters=2\nstage width=12 depth=12 climb=3\nbridge\n",
        "M.level: there is no \"podium\" line"},
       {"no level line", "", "M.level: there is no \"level\" line"},

@@ -1,0 +1,233 @@
+#include "tools/leveltool/LevelValidation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Level/CharacterColorManager.h"
+#include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/TemplateTree.h"
+
+namespace leveltool {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Templates and configurations are far smaller; anything this large is not one.
+constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
+// A level count no sequence needs; guards the loop over templates against a mistyped configuration.
+constexpr int MAX_COMMON_LEVELS = 10000;
+constexpr const char* COLOR_FIELD = "_Color";
+
+// The file under `assetsDir`, parsed; nothing (and a problem named by `name`) when it cannot be.
+std::optional<Json> ReadJson(const std::string& assetsDir, const std::string& name,
+                             std::vector<std::string>& problems) {
+  const fs::path path = fs::path(assetsDir) / name;
+  std::error_code error;
+  std::uintmax_t size = fs::file_size(path, error);
+  if (error) {
+    problems.push_back(name + ": cannot be read (" + error.message() + ")");
+    return std::nullopt;
+  }
+  if (size > MAX_FILE_BYTES) {
+    problems.push_back(name + ": is too large to be a template or a configuration");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    problems.push_back(name + ": cannot be read");
+    return std::nullopt;
+  }
+  try {
+    return Json::parse(text.str());
+  } catch (const Json::parse_error& parseError) {
+    problems.push_back(name + ": is not valid JSON (" + parseError.what() + ")");
+    return std::nullopt;
+  }
+}
+
+std::optional<sky::Color> ParseHexColor(const std::string& text) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+  uint8_t bytes[4] = {0, 0, 0, 255};
+  for (size_t i = 1; i < text.size(); i += 2) {
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+    if (error != std::errc() || end != text.data() + i + 2) return std::nullopt;
+    bytes[i / 2] = static_cast<uint8_t>(value);
+  }
+  return sky::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+// The colour of a material entry: inline ({"colors": {"_Color": "#rrggbb"}}) or a material file's path.
+std::optional<sky::Color> MaterialColor(const Json& material, const std::string& assetsDir,
+                                        std::vector<std::string>& problems) {
+  const Json* described = &material;
+  std::optional<Json> file;
+  if (material.is_string()) {
+    file = ReadJson(assetsDir, material.get<std::string>() + ".json", problems);
+    if (!file) return std::nullopt;
+    described = &*file;
+  }
+  if (!described->is_object()) return std::nullopt;
+  auto colors = described->find("colors");
+  if (colors == described->end() || !colors->is_object()) return std::nullopt;
+  auto color = colors->find(COLOR_FIELD);
+  if (color == colors->end() || !color->is_string()) return std::nullopt;
+  return ParseHexColor(color->get<std::string>());
+}
+
+// As the game takes a skin's colour: from the first mesh renderer of its template, the root first.
+std::optional<sky::Color> SkinColour(const std::string& skinTemplate, const std::string& assetsDir,
+                                     std::vector<std::string>& problems) {
+  const std::string file = skinTemplate + ".json";
+  std::optional<Json> document = ReadJson(assetsDir, file, problems);
+  if (!document) return std::nullopt;
+  std::vector<TreeProblem> treeProblems;
+  std::optional<TemplateTree> tree = TemplateTree::Read(*document, assetsDir, treeProblems);
+  for (const TreeProblem& problem : treeProblems)
+    problems.push_back(FormatProblem(file, problem));
+  if (!tree) return std::nullopt;
+  const TreeComponent* renderer = tree->root().Find("MeshRenderer");
+  tree->root().VisitDescendants([&](const TreeObject& object) {
+    if (renderer == nullptr) renderer = object.Find("MeshRenderer");
+  });
+  std::optional<sky::Color> colour;
+  if (renderer != nullptr) {
+    auto material = renderer->fields.find("material");
+    if (material != renderer->fields.end()) colour = MaterialColor(*material, assetsDir, problems);
+  }
+  if (!colour)
+    problems.push_back(file + ": " + tree->root().path + ": has no mesh renderer with a \"" + COLOR_FIELD +
+                       "\" colour to give its team");
+  return colour;
+}
+
+// The fewest colours the draws can give from `available`: each draw takes one colour and discards every
+// colour too close to it, in any order the random draws may take.
+int FewestDraws(const std::vector<sky::Color>& available) {
+  if (available.empty()) return 0;
+  int fewest = static_cast<int>(available.size());
+  for (size_t drawn = 0; drawn < available.size(); ++drawn) {
+    std::vector<sky::Color> left;
+    for (size_t other = 0; other < available.size(); ++other)
+      if (other != drawn && CharacterColorManager::AreColorsDistinct(available[other], available[drawn]))
+        left.push_back(available[other]);
+    fewest = std::min(fewest, 1 + FewestDraws(left));
+  }
+  return fewest;
+}
+
+std::optional<int> ReadCommonLevelCount(const std::string& assetsDir, std::vector<std::string>& problems) {
+  std::optional<Json> config = ReadJson(assetsDir, PROGRESSION_CONFIG, problems);
+  if (!config) return std::nullopt;
+  auto count = config->find("commonLevelCount");
+  if (!config->is_object() || count == config->end() || !count->is_number_integer() ||
+      count->get<int>() < 1 || count->get<int>() > MAX_COMMON_LEVELS) {
+    problems.push_back(std::string(PROGRESSION_CONFIG) +
+                       ": commonLevelCount must be a whole number from 1 to " +
+                       std::to_string(MAX_COMMON_LEVELS));
+    return std::nullopt;
+  }
+  const int levels = count->get<int>();
+  auto unique = config->find("uniqueLevels");
+  if (unique != config->end()) {
+    bool valid = unique->is_array();
+    int uniqueCount = 0;
+    if (valid)
+      for (const Json& level : *unique) {
+        if (!level.is_number_integer() || level.get<int>() < 1 || level.get<int>() > levels) valid = false;
+        ++uniqueCount;
+      }
+    if (!valid)
+      problems.push_back(std::string(PROGRESSION_CONFIG) +
+                         ": uniqueLevels must list level numbers from 1 to " + std::to_string(levels));
+    else if (uniqueCount >= levels)
+      problems.push_back(std::string(PROGRESSION_CONFIG) +
+                         ": every level is unique, so none is left to repeat after the first pass");
+  }
+  return levels;
+}
+
+}  // namespace
+
+std::optional<int> CountOpponentColours(const std::string& assetsDir, std::vector<std::string>& problems) {
+  std::optional<Json> config = ReadJson(assetsDir, SKINS_CONFIG, problems);
+  if (!config) return std::nullopt;
+  const Json* pack = nullptr;
+  if (config->is_object() && config->contains("skinPacks") && (*config)["skinPacks"].is_array())
+    for (const Json& candidate : (*config)["skinPacks"])
+      if (candidate.is_object() && candidate.value("id", "") == COLOR_SKIN_PACK) pack = &candidate;
+  if (pack == nullptr || !pack->contains("skins") || !(*pack)["skins"].is_array()) {
+    problems.push_back(std::string(SKINS_CONFIG) + ": has no \"" + COLOR_SKIN_PACK + "\" skin pack");
+    return std::nullopt;
+  }
+  std::vector<sky::Color> colours;
+  const Json& skins = (*pack)["skins"];
+  for (size_t i = 0; i < skins.size() && i < size_t(CharacterColorManager::OPPONENT_COLOR_SKIN_COUNT); ++i) {
+    if (!skins[i].is_object() || !skins[i].contains("template") || !skins[i]["template"].is_string()) {
+      problems.push_back(std::string(SKINS_CONFIG) + ": colour skin " + std::to_string(i) +
+                         " has no template");
+      return std::nullopt;
+    }
+    std::optional<sky::Color> colour =
+        SkinColour(skins[i]["template"].get<std::string>(), assetsDir, problems);
+    if (!colour) return std::nullopt;
+    colours.push_back(*colour);
+  }
+  if (colours.empty()) return 0;
+  int fewest = CharacterColorManager::OPPONENT_COLOR_SKIN_COUNT;
+  for (const sky::Color& player : colours) {
+    std::vector<sky::Color> available;
+    for (const sky::Color& candidate : colours)
+      if (CharacterColorManager::AreColorsDistinct(candidate, player)) available.push_back(candidate);
+    fewest = std::min(fewest, FewestDraws(available));
+  }
+  return fewest;
+}
+
+LevelValidation ValidateLevelSequence(const std::string& assetsDir) {
+  LevelValidation result;
+  std::optional<int> levels = ReadCommonLevelCount(assetsDir, result.problems);
+  std::optional<int> opponents = CountOpponentColours(assetsDir, result.problems);
+  if (!levels) return result;
+  CheckOptions options;
+  // Without readable skins the levels are still checked, against the palette the game is made for.
+  if (opponents) {
+    result.opponentColours = *opponents;
+    options.teamColours = *opponents + 1;
+  }
+  for (int level = 1; level <= *levels; ++level) {
+    const std::string file = COMMON_LEVEL_PREFIX + std::to_string(level) + ".json";
+    std::optional<Json> document = ReadJson(assetsDir, file, result.problems);
+    if (!document) continue;
+    for (const CheckProblem& problem : CheckLevelTemplate(*document, assetsDir, options))
+      result.problems.push_back(FormatProblem(file, problem));
+    ++result.templatesChecked;
+  }
+  return result;
+}
+
+int ValidateLevels(const std::string& assetsDir, std::ostream& out) {
+  LevelValidation result = ValidateLevelSequence(assetsDir);
+  for (const std::string& problem : result.problems)
+    out << problem << "\n";
+  if (!result.problems.empty()) return 1;
+  out << "levels valid: " << result.templatesChecked << " level templates (" << COMMON_LEVEL_PREFIX << "1.."
+      << result.templatesChecked << "), team colours for " << result.opponentColours << " opponents\n";
+  return 0;
+}
+
+int ValidateLevels(const std::string& assetsDir) {
+  return ValidateLevels(assetsDir, std::cout);
+}
+
+}  // namespace leveltool
