@@ -37,6 +37,7 @@
 #include "game/GameTypes.h"
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
+#include "tests/support/GameData.h"
 
 namespace {
 
@@ -53,20 +54,8 @@ std::string SourcePath(const std::string& relative) {
 class RagdollWorld {
  public:
   RagdollWorld() {
-    static const bool registered = [] {
-      RegisterFrameworkCoreTypes();
-      RegisterProgressionTypes();
-      sky::RegisterPhysicsTypes();
-      sky::RegisterNavigationTypes();
-      sky::RegisterRenderTypes();
-      sky::ui::RegisterUiTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    ok_ = sky::test::PrepareGameData();
     sky::Screen::SetSize(576, 1280);
-    ok_ = sky::PhysicsLayers::LoadFile(SourcePath("assets/Physics/Layers.json"));
-    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
     sky::Resources::SetRoot(SourcePath("assets"));
     engine_.UseVirtualClock(STEP);
     engine_.AddModule<sky::InputModule>();

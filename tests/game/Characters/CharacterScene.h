@@ -44,6 +44,7 @@
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
 #include "game/Props/Ladder.h"
+#include "tests/support/GameData.h"
 
 namespace characters_test {
 
@@ -70,21 +71,9 @@ struct RaisedEvents {
 class CharacterScene : public ::testing::Test {
  protected:
   CharacterScene() {
-    static const bool registered = [] {
-      RegisterFrameworkCoreTypes();
-      RegisterProgressionTypes();
-      sky::RegisterPhysicsTypes();
-      sky::RegisterNavigationTypes();
-      sky::RegisterRenderTypes();
-      sky::ui::RegisterUiTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
     CraftPiece::ResetSharedMaterials();
     sky::Screen::SetSize(576, 1280);
-    EXPECT_TRUE(sky::PhysicsLayers::LoadFile(SourcePath("assets/Physics/Layers.json"))) << log.Dump();
-    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
     sky::Resources::SetRoot(SourcePath("assets"));
     engine.UseVirtualClock(STEP);
     input = engine.AddModule<sky::InputModule>();

@@ -32,6 +32,7 @@
 #include "game/Level/LevelPool.h"
 #include "game/Level/LevelStage.h"
 #include "game/Level/SpawnArea.h"
+#include "tests/support/GameData.h"
 
 namespace level_test {
 
@@ -74,19 +75,8 @@ inline constexpr const char* NON_PLAYER_TEMPLATE = R"({
 class LevelFixture : public ::testing::Test {
  protected:
   LevelFixture() {
-    static const bool registered = [] {
-      RegisterFrameworkCoreTypes();
-      RegisterProgressionTypes();
-      sky::RegisterPhysicsTypes();
-      sky::RegisterNavigationTypes();
-      sky::RegisterRenderTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
     engine.UseVirtualClock(PHYSICS_STEP);
-    EXPECT_TRUE(sky::PhysicsLayers::LoadFile(SourcePath("assets/Physics/Layers.json"))) << log.Dump();
-    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
     sky::Resources::SetRoot(SourcePath("tests/game/Level/data"));
     engine.AddModule<sky::NavigationModule>();
     engine.AddModule<sky::PhysicsModule>();

@@ -50,6 +50,7 @@
 #include "game/Level/LevelStage.h"
 #include "game/Level/Podium.h"
 #include "game/Props/Ladder.h"
+#include "tests/support/GameData.h"
 
 namespace opponents_test {
 
@@ -75,21 +76,9 @@ struct RaisedEvents {
 class OpponentScene : public ::testing::Test {
  protected:
   OpponentScene() {
-    static const bool registered = [] {
-      RegisterFrameworkCoreTypes();
-      RegisterProgressionTypes();
-      sky::RegisterPhysicsTypes();
-      sky::RegisterNavigationTypes();
-      sky::RegisterRenderTypes();
-      sky::ui::RegisterUiTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
     CraftPiece::ResetSharedMaterials();
     sky::Screen::SetSize(576, 1280);
-    EXPECT_TRUE(sky::PhysicsLayers::LoadFile(SourcePath("assets/Physics/Layers.json"))) << log.Dump();
-    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
     sky::Resources::SetRoot(SourcePath("assets"));
     engine.UseVirtualClock(STEP);
     input = engine.AddModule<sky::InputModule>();

@@ -33,6 +33,7 @@
 #include "game/Level/Podium.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
+#include "tests/support/GameData.h"
 
 namespace leveltool {
 namespace {
@@ -61,19 +62,8 @@ std::string Errors(const sky::CaptureLogSink& log) {
 class LevelEngineTest : public ::testing::TestWithParam<std::string> {
  protected:
   LevelEngineTest() {
-    static const bool registered = [] {
-      RegisterFrameworkCoreTypes();
-      RegisterProgressionTypes();
-      sky::RegisterPhysicsTypes();
-      sky::RegisterNavigationTypes();
-      sky::RegisterRenderTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    EXPECT_TRUE(sky::test::PrepareGameData());
     engine.UseVirtualClock(PHYSICS_STEP);
-    EXPECT_TRUE(sky::PhysicsLayers::LoadFile(SOURCE + "/assets/Physics/Layers.json"));
-    sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
     sky::Resources::SetRoot(SOURCE + "/assets");
     engine.AddModule<sky::NavigationModule>();
     engine.AddModule<sky::PhysicsModule>();
