@@ -25,6 +25,8 @@
 #include "game/Level/Dummy.h"
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
+#include "game/Props/Elevator.h"
+#include "game/Props/Trampoline.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ void AutoplayBot::Start() {
   EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
     std::string reason = fail.canRevive ? "fell off" : "an opponent finished first or every place was taken";
     Character* player = LevelGenerator::instance ? LevelGenerator::instance->Player.Get() : nullptr;
-    if (player != nullptr && player->failed && !fail.canRevive) reason = "every place of the next stage was taken";
+    if (player != nullptr && player->failed && !fail.canRevive)
+      reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
   });
   EventManager::Listen<Events::Core::PreInit>(this, [this] {
@@ -85,7 +88,8 @@ void AutoplayBot::OnLevelStart() {
   phaseStage_ = -1;
   if (LevelManager* levels = LevelManager::instance.Get()) {
     levelNumber = levels->GetCommonLevelNumber();
-    levelTemplate = LevelManager::GetLevelTemplatePath(levels->loadedLevelType, levels->loadedRetargetedLevelNumber);
+    levelTemplate =
+        LevelManager::GetLevelTemplatePath(levels->loadedLevelType, levels->loadedRetargetedLevelNumber);
   }
   lastCheckTime_ = sky::Time::time();
   sidestepUntil_ = -1;
@@ -103,7 +107,8 @@ void AutoplayBot::OnOutcome(Outcome result, const std::string& reason) {
 void AutoplayBot::Update() {
   if (releaseTapNextFrame_) {
     releaseTapNextFrame_ = false;
-    if (sky::InputModule* input = InputOrNull()) input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
+    if (sky::InputModule* input = InputOrNull())
+      input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
     fingerDown_ = false;
     return;
   }
@@ -139,7 +144,8 @@ void AutoplayBot::Update() {
     return;
   }
   direction = AvoidBeingStuck(*player, direction);
-  if (!GroundAhead(*player, direction)) {
+  // On a ladder the stick climbs: there is no ground ahead to look for.
+  if (!player->isClimbingLadder && !GroundAhead(*player, direction)) {
     Release();
     return;
   }
@@ -157,7 +163,8 @@ void AutoplayBot::Tap() {
 
 void AutoplayBot::Release() {
   if (!fingerDown_) return;
-  if (sky::InputModule* input = InputOrNull()) input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
+  if (sky::InputModule* input = InputOrNull())
+    input->PushPointer({FINGER, sky::PointerEventKind::Up, stickCentre_});
   fingerDown_ = false;
 }
 
@@ -177,7 +184,8 @@ void AutoplayBot::Steer(sky::Vector3 worldDirection) {
   if (sky::Camera* camera = sky::Camera::main()) {
     if (auto* controller = camera->gameObject().GetComponent<CameraController>()) {
       LevelGenerator* generator = LevelGenerator::instance.Get();
-      if (generator && generator->Player) swing = controller->GetHorizontal(generator->Player->transform().position().x);
+      if (generator && generator->Player)
+        swing = controller->GetHorizontal(generator->Player->transform().position().x);
     }
   }
   const sky::Vector2 drag = Utils::CMath::RotateVector(flat, -swing);
@@ -218,14 +226,20 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
 bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
   LevelGenerator* generator = LevelGenerator::instance.Get();
   LevelStage* stage = generator ? generator->GetStage(player.currentStage) : nullptr;
-  if (stage == nullptr || !player.controlable) return false;
+  if (stage == nullptr || !player.controlable || player.isOnElevator) return false;
+  sky::Vector3 shortcut;
+  if (!player.isClimbingLadder && ChooseShortcut(player, *stage, shortcut)) {
+    direction = AvoidDummies(player.transform().position(), shortcut);
+    return direction.Magnitude() > 0.05f;
+  }
   if (phaseStage_ != player.currentStage || !bridge_) {
     phaseStage_ = player.currentStage;
     phase_ = Phase::GATHER;
     bridge_ = ChooseBridge(player, *stage);
     dummies_.clear();
     if (generator->level)
-      for (Dummy* dummy : generator->level->GetComponentsInChildren<Dummy>()) dummies_.push_back(dummy);
+      for (Dummy* dummy : generator->level->GetComponentsInChildren<Dummy>())
+        dummies_.push_back(dummy);
   }
   CraftableBridge* bridge = bridge_.Get();
   if (bridge == nullptr) return false;
@@ -240,7 +254,8 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
 
   std::vector<Collectible*> blocks;
   for (Collectible* block : stage->GetColoredCollectibles(player.color)) {
-    if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x) blocks.push_back(block);
+    if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
+      blocks.push_back(block);
   }
 
   switch (phase_) {
@@ -278,6 +293,54 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   return direction.Magnitude() > 0.05f;
 }
 
+bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) {
+  // The cabin that brought the player up stands on the stage below.
+  const sky::Vector3 position = player.transform().position();
+  LevelGenerator* generator = LevelGenerator::instance.Get();
+  LevelStage* below = generator ? generator->GetStage(player.currentStage - 1) : nullptr;
+  for (LevelStage* candidate : {&stage, below}) {
+    if (candidate == nullptr) continue;
+    for (Elevator* elevator : candidate->gameObject().GetComponentsInChildren<Elevator>()) {
+      const sky::GameObject* end = elevator->end.Get();
+      if (end == nullptr || FlatDistance(position, elevator->transform().position()) > ELEVATOR_CABIN_REACH ||
+          position.y < elevator->transform().position().y + Elevator::HEIGHT_TOLERANCE)
+        continue;
+      target = end->transform().position() + elevator->transform().forward() * ELEVATOR_EXIT_AHEAD;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AutoplayBot::ChooseShortcut(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) const {
+  if (LeaveElevator(player, stage, target)) return true;
+  const sky::Vector3 position = player.transform().position();
+  float nearest = std::numeric_limits<float>::max();
+  bool found = false;
+  auto consider = [&](sky::Vector3 at, sky::Vector3 aim) {
+    const float distance = FlatDistance(at, position);
+    if (distance >= nearest) return;
+    nearest = distance;
+    target = aim;
+    found = true;
+  };
+  for (Trampoline* trampoline : stage.gameObject().GetComponentsInChildren<Trampoline>())
+    if (!trampoline->used) consider(trampoline->transform().position(), trampoline->transform().position());
+  for (Elevator* elevator : stage.gameObject().GetComponentsInChildren<Elevator>()) {
+    if (elevator->currentState != Elevator::State::DOWN || elevator->player) continue;
+    // In through the start door: line up behind the cabin first.
+    const sky::Vector3 centre = elevator->transform().position();
+    const sky::Vector3 forward = Flat(elevator->transform().forward()).Normalized();
+    const sky::Vector3 approach = centre - forward * ELEVATOR_APPROACH;
+    const float along = sky::Vector3::Dot(Flat(position - centre), forward);
+    const float sideways = Flat(position - (centre + forward * along)).Magnitude();
+    const bool lined = sideways < 0.4f;
+    const bool atDoor = along > -0.5f * ELEVATOR_APPROACH && sideways < 0.8f;
+    consider(centre, lined || atDoor ? centre : approach);
+  }
+  return found;
+}
+
 // Walks round a spinning dummy that lies on the way: when the straight line to the target passes closer than
 // the clearance, head along the tangent of the clearance circle on the target's side instead.
 sky::Vector3 AutoplayBot::AvoidDummies(sky::Vector3 position, sky::Vector3 target) const {
@@ -295,7 +358,8 @@ sky::Vector3 AutoplayBot::AvoidDummies(sky::Vector3 position, sky::Vector3 targe
     if (Flat(toDummy - closest).Magnitude() >= DUMMY_CLEARANCE) continue;
     // Sideways away from the dummy, on the side of the line the dummy is not on.
     const float cross = along.x * toDummy.z - along.z * toDummy.x;
-    const sky::Vector3 side = cross > 0 ? sky::Vector3{along.z, 0, -along.x} : sky::Vector3{-along.z, 0, along.x};
+    const sky::Vector3 side =
+        cross > 0 ? sky::Vector3{along.z, 0, -along.x} : sky::Vector3{-along.z, 0, along.x};
     const float distance = toDummy.Magnitude();
     // Close to it: mostly sideways; farther: a gentle bend.
     const float bend = distance < DUMMY_CLEARANCE ? 2.0f : 0.8f;
@@ -312,8 +376,8 @@ bool AutoplayBot::GroundAhead(PlayerCharacter& player, sky::Vector3 direction) c
   const float lookAhead = PlayerCharacter::MOVEMENT * steps + EDGE_MARGIN;
   const sky::Vector3 ahead = player.transform().position() + Flat(direction).Normalized() * lookAhead;
   static const sky::LayerMask walkable = sky::LayerMask::GetMask({"Ground", "BridgePiece"});
-  return sky::Physics::Raycast(ahead + sky::Vector3{0, 1.0f, 0}, {0, -1, 0}, EDGE_PROBE_DEPTH + 1.0f, walkable,
-                               sky::QueryTriggerInteraction::Ignore);
+  return sky::Physics::Raycast(ahead + sky::Vector3{0, 1.0f, 0}, {0, -1, 0}, EDGE_PROBE_DEPTH + 1.0f,
+                               walkable, sky::QueryTriggerInteraction::Ignore);
 }
 
 sky::Vector3 AutoplayBot::AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 direction) {
@@ -321,7 +385,8 @@ sky::Vector3 AutoplayBot::AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 
   if (now < sidestepUntil_) return sidestep_;
   if (now - lastCheckTime_ >= STUCK_CHECK_INTERVAL) {
     const sky::Vector3 position = player.transform().position();
-    const bool stuck = FlatDistance(position, lastCheckPosition_) < STUCK_DISTANCE;
+    // In full space: on a ladder the player moves only up or down.
+    const bool stuck = sky::Vector3::Distance(position, lastCheckPosition_) < STUCK_DISTANCE;
     lastCheckPosition_ = position;
     lastCheckTime_ = now;
     if (stuck) {

@@ -20,6 +20,8 @@ class FieldTable;
 
 class CraftableBridge;
 class Dummy;
+class Elevator;
+class Trampoline;
 class LevelStage;
 class PlayerCharacter;
 
@@ -28,7 +30,7 @@ class AutoplayBot : public sky::Component {
   enum class Mode { PLAY, IDLE };  // IDLE taps to start and then never touches the screen again
   enum class Outcome { NONE, WON, FAILED };
 
-  static constexpr float START_TAP_DELAY = 0.5f;   // seconds after the level is ready
+  static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
   static constexpr float RESTART_TAP_DELAY = 2.5f;  // windowed runs go on to the next level
   static constexpr float STICK_OFFSET = 0.8f;       // of the stick radius: a firm push, centre never dragged
   static constexpr float STUCK_CHECK_INTERVAL = 1.0f;
@@ -37,8 +39,11 @@ class AutoplayBot : public sky::Component {
   static constexpr float WAYPOINT_REACHED = 0.6f;
   static constexpr float APPROACH_DISTANCE = 1.2f;  // in front of the bridge foot
   static constexpr float EDGE_MARGIN = 0.15f;
-  static constexpr float DUMMY_CLEARANCE = 2.0f;  // the dummy knocks within 1.2; a person keeps well clear
-  static constexpr float EDGE_PROBE_DEPTH = 1.5f;  // ground this far below still counts (steps, ledges)
+  static constexpr float DUMMY_CLEARANCE = 2.0f;    // the dummy knocks within 1.2; a person keeps well clear
+  static constexpr float EDGE_PROBE_DEPTH = 1.5f;   // ground this far below still counts (steps, ledges)
+  static constexpr float ELEVATOR_APPROACH = 2.4f;  // behind the cabin's centre, in line with its door
+  static constexpr float ELEVATOR_CABIN_REACH = 1.4f;
+  static constexpr float ELEVATOR_EXIT_AHEAD = 3.0f;
 
   Mode mode = Mode::PLAY;
   // Windowed runs keep playing level after level; headless runs stop at the first outcome.
@@ -75,6 +80,11 @@ class AutoplayBot : public sky::Component {
   [[nodiscard]] sky::Vector3 AvoidDummies(sky::Vector3 position, sky::Vector3 target) const;
   [[nodiscard]] bool GroundAhead(PlayerCharacter& player, sky::Vector3 direction) const;
   [[nodiscard]] sky::Vector3 AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 direction);
+  // A free way on from this stage (an elevator waiting at the bottom, a trampoline not yet used), taken
+  // before any bridge as a person would; false when there is none. Leaving an elevator's cabin at the top
+  // comes first, whatever the stage.
+  [[nodiscard]] bool ChooseShortcut(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) const;
+  [[nodiscard]] static bool LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target);
 
   bool fingerDown_ = false;
   bool releaseTapNextFrame_ = false;

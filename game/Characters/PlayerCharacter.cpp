@@ -55,6 +55,7 @@ constexpr float EXPLODE_BELOW_STAGE = 1.0f;
 constexpr float LADDER_SNAP_DURATION = 0.05f;
 constexpr sky::Vector3 LADDER_SNAP_OFFSET{0, 0.5f, -0.68f};
 constexpr float LADDER_LEAVE_DURATION = 0.2f;
+constexpr float LADDER_FOOT_EPSILON = 0.01f;
 constexpr sky::Vector3 LADDER_LEAVE_OFFSET{0, 0, -2};
 constexpr float JUMP_HEIGHT = 5.0f;
 constexpr int JUMP_BOUNCES = 1;
@@ -155,6 +156,12 @@ void PlayerCharacter::Update() {
 
 void PlayerCharacter::FixedUpdate() {
   CheckOtherCharactersKnockdown();
+  if (IsRagdolled()) {
+    // A limp body is moved by its bones alone, neither by a ride nor by the ladder.
+    revived = false;
+    slided = false;
+    return;
+  }
   if (isOnElevator) {
     HorizontalMovement();
     return;  // the one-step flags wait for the ride to end
@@ -309,6 +316,14 @@ void PlayerCharacter::LadderMovement() {
   if (position.y >= ladderBlockY) {
     position.y = ladderBlockY;
     transform().SetPosition(position);
+  }
+  // Climbing down with no rung below: step off. The foot's trigger only ends a climb when it is entered
+  // again, which a climber with too few blocks to climb out of it never does.
+  Ladder* ladder = activeLadder.Get();
+  if (ladder != nullptr && controlable && smoothMovement.z < 0 &&
+      position.y <= ladder->transform().position().y + LADDER_SNAP_OFFSET.y + LADDER_FOOT_EPSILON) {
+    ladder->ReleaseClimber(*this);
+    EndClimbLadder();
   }
 }
 

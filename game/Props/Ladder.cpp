@@ -21,6 +21,10 @@ void Ladder::ActiveBlock() {
   if (sky::Collider* wall = finalBlock.Get()) wall->SetEnabled(true);
 }
 
+void Ladder::ReleaseClimber(const PlayerCharacter& climber) {
+  if (player.Get() == &climber) player = nullptr;
+}
+
 PlayerCharacter* Ladder::PlayerAtFoot(sky::Collider& other) const {
   // The player's body only: its pick-up and building spheres would each count as one more entry.
   auto* body = other.gameObject().GetComponent<PlayerCharacter>();

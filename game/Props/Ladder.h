@@ -26,6 +26,9 @@ class Ladder : public sky::Component {
 
   // Called by a character passing the gate of a ladder bridge of this ladder's stage.
   void ActiveBlock();
+  // The climber got off at the foot by itself (climbing down with nothing below): it is forgotten, and the
+  // ladder re-arms once it has walked out of the trigger.
+  void ReleaseClimber(const PlayerCharacter& climber);
   // True once ActiveBlock has closed the top.
   [[nodiscard]] bool blocked() const { return blocked_; }
 

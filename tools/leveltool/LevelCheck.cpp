@@ -176,16 +176,22 @@ class Checker {
                            " characters need at least " + std::to_string(needed));
     }
 
-    std::vector<const TreeObject*> bridges;
+    std::vector<const TreeObject*> bridges, elevators, trampolines;
     stage.VisitDescendants([&](const TreeObject& object) {
       if (object.Find("CraftableBridge")) bridges.push_back(&object);
+      if (object.Find("Elevator")) elevators.push_back(&object);
+      if (object.Find("Trampoline")) trampolines.push_back(&object);
     });
     const TreeObject* next = NextIsland(index);
     if (index + 1 < stages_.size()) {
+      // The player may leave by any of them, so the next stage takes one character for each.
       int nextInputs = InputsOf(*next);
-      if (nextInputs > 0 && bridges.size() != size_t(nextInputs))
-        Problem(stage, "has " + std::to_string(bridges.size()) + " bridges but " + next->name + " takes " +
-                           std::to_string(nextInputs) + " (inputCraftablesCount)");
+      size_t waysOn = bridges.size() + elevators.size() + trampolines.size();
+      if (nextInputs > 0 && waysOn != size_t(nextInputs))
+        Problem(stage, "has " + std::to_string(waysOn) + " ways on (" + std::to_string(bridges.size()) +
+                           " bridges, " + std::to_string(elevators.size()) + " elevators, " +
+                           std::to_string(trampolines.size()) + " trampolines) but " + next->name +
+                           " takes " + std::to_string(nextInputs) + " (inputCraftablesCount)");
     } else if (bridges.empty()) {
       Problem(stage, "is the last stage and has no bridge to the podium");
     }
@@ -198,6 +204,11 @@ class Checker {
     std::vector<GroundBox> nextGround = next ? GroundOf(*next) : std::vector<GroundBox>();
     for (const TreeObject* bridge : bridges)
       CheckBridge(*bridge, next, nextGround);
+    if (next == nullptr) return;
+    for (const TreeObject* elevator : elevators)
+      CheckElevator(*elevator, *next, nextGround);
+    for (const TreeObject* trampoline : trampolines)
+      CheckTrampoline(*trampoline, index);
   }
 
   std::optional<BlockGrid> CheckSpawnArea(const TreeObject& stage) {
@@ -306,22 +317,65 @@ class Checker {
       Problem(bridge, "its last piece does not face along the ground");
       return;
     }
-    sky::Vector3 probe = top + forward.Normalized() * BRIDGE_TOP_PROBE;
+    CheckGroundAt(bridge, "the top of its last piece", top, top + forward.Normalized() * BRIDGE_TOP_PROBE,
+                  *next, nextGround);
+  }
+
+  // `point` must lie on the ground of `island` found at `probe` (straight under or over it in y), within
+  // BRIDGE_TOP_TOLERANCE; false after reporting.
+  bool CheckGroundAt(const TreeObject& owner, const std::string& what, sky::Vector3 point, sky::Vector3 probe,
+                     const TreeObject& island, const std::vector<GroundBox>& ground) {
     const GroundBox* nearest = nullptr;
-    for (const GroundBox& box : nextGround)
+    for (const GroundBox& box : ground)
       if (box.ContainsXZ(probe) &&
-          (!nearest || std::fabs(box.TopY() - top.y) < std::fabs(nearest->TopY() - top.y)))
+          (!nearest || std::fabs(box.TopY() - point.y) < std::fabs(nearest->TopY() - point.y)))
         nearest = &box;
     if (nearest == nullptr) {
-      Problem(bridge, "the top of its last piece at " + Point(top) + " has no ground of " + next->name +
-                          " beyond it");
+      Problem(owner, what + " at " + Point(point) + " has no ground of " + island.name + " beyond it");
+      return false;
+    }
+    float gap = point.y - nearest->TopY();
+    if (std::fabs(gap) <= BRIDGE_TOP_TOLERANCE) return true;
+    Problem(owner, what + " at " + Point(point) + " is " + FormatMetres(std::fabs(gap)) +
+                       (gap > 0 ? " above" : " below") + " the ground of " + island.name +
+                       " beyond it (more than " + FormatMetres(BRIDGE_TOP_TOLERANCE) + ")");
+    return false;
+  }
+
+  // The cabin's top ("End") must open onto the next island's ground.
+  void CheckElevator(const TreeObject& elevator, const TreeObject& next,
+                     const std::vector<GroundBox>& ground) {
+    const TreeObject* end = elevator.Child("End");
+    if (end == nullptr) {
+      Problem(elevator, "has no \"End\" (the top of its ride)");
       return;
     }
-    float gap = top.y - nearest->TopY();
-    if (std::fabs(gap) > BRIDGE_TOP_TOLERANCE)
-      Problem(bridge, "the top of its last piece at " + Point(top) + " is " + FormatMetres(std::fabs(gap)) +
-                          (gap > 0 ? " above" : " below") + " the ground of " + next->name +
-                          " beyond it (more than " + FormatMetres(BRIDGE_TOP_TOLERANCE) + ")");
+    sky::Vector3 top = end->WorldPosition();
+    sky::Vector3 forward = elevator.toWorld.MultiplyVector(sky::Vector3::Forward());
+    forward.y = 0;
+    sky::Vector3 exit = top + forward.Normalized() * ELEVATOR_EXIT_PROBE;
+    CheckGroundAt(elevator, "the top of its ride", top, exit, next, ground);
+  }
+
+  // The jump lands on the stage it counts up to.
+  void CheckTrampoline(const TreeObject& trampoline, size_t index) {
+    const TreeObject* land = trampoline.Child("LandPoint");
+    if (land == nullptr) {
+      Problem(trampoline, "has no \"LandPoint\"");
+      return;
+    }
+    auto count = trampoline.Find("Trampoline")->fields.find("stageChangeCount");
+    int stages = count != trampoline.Find("Trampoline")->fields.end() && count->is_number_integer()
+                     ? count->get<int>()
+                     : 1;
+    if (stages < 1 || index + size_t(stages) >= stages_.size()) {
+      Problem(trampoline, "its stageChangeCount " + std::to_string(stages) +
+                              " must lead to a later stage (not to the podium)");
+      return;
+    }
+    const TreeObject& target = *stages_[index + size_t(stages)];
+    sky::Vector3 point = land->WorldPosition();
+    CheckGroundAt(trampoline, "its landing point", point, point, target, GroundOf(target));
   }
 
   void CheckPodium() {

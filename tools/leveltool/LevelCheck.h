@@ -5,8 +5,9 @@
 //   per team colour); on every stage "SpawnPlaces" with points, a SpawnArea whose first child holds three
 //   points in order, ground (solid BoxColliders on the ground layer) and room on it for
 //   inputCraftablesCount × 8 blocks;
-// - as many bridges on each stage as the next stage's inputCraftablesCount, at least one on the last, and on
-//   every stage one that leads on (not only ways back down);
+// - as many ways on (bridges, elevators, trampolines) on each stage as the next stage's inputCraftablesCount,
+//   at least one bridge on the last, and on every stage one that leads on (not only ways back down);
+// - every elevator's top opening onto the next stage's ground, every trampoline landing on a later stage;
 // - every bridge with its pieces, its gate trigger, references that resolve, and the top of its last piece
 //   within 0.3 of the ground of the next stage (the podium's after the last) just beyond it;
 // - one Podium with its places and confetti, standing on ground.
@@ -26,6 +27,8 @@ namespace leveltool {
 constexpr float BRIDGE_TOP_TOLERANCE = 0.3f;
 // Where beyond the top edge the ground is looked for.
 constexpr float BRIDGE_TOP_PROBE = 0.25f;
+// An elevator's top opens this far in front of its "End" (past the top door).
+constexpr float ELEVATOR_EXIT_PROBE = 1.55f;
 
 using CheckProblem = TreeProblem;
 

@@ -30,6 +30,8 @@ constexpr float MAX_OFFSET = 100;
 constexpr float MIN_TURN_ANGLE = 5;
 constexpr float MAX_TURN_ANGLE = 40;
 constexpr float DEFAULT_TURN_ANGLE = 20;
+constexpr float MIN_SPIN_PERIOD = 0.5f;
+constexpr float MAX_SPIN_PERIOD = 60;
 
 // ---- islands ------------------------------------------------------------------------------------------
 constexpr float ISLAND_TOP_THICKNESS = 0.5f;   // the grass or sand slab characters walk on
@@ -50,6 +52,57 @@ constexpr float FOOT_MARGIN = 0.5f;       // a bridge's foot keeps this far from
 constexpr float LANDING_WIDTH = 3.0f;
 constexpr float LANDING_OVERLAP = 1.0f;
 constexpr float LANDING_MIN_LENGTH = 2.5f;
+
+// ---- ladder bridges -------------------------------------------------------------------------------------
+// The rungs are pieces stacked RISE apart straight up from the foot, their front face at the foot; the
+// climber hangs 0.68 in front of them, close enough for its building sphere to reach each rung before it
+// passes it. They lean on a wall whose top is the upper ground.
+constexpr float LADDER_WALL_Z = RUN;  // the wall's face, right behind the rungs
+// Opponents climb on a navigation link from the ground in front of the rungs to the top of the wall, far
+// enough in from its edge to land on the walkable mesh, and walk on over a second link.
+constexpr float LADDER_LINK_FOOT_Z = -0.7f;
+constexpr float LADDER_LINK_TOP_Z = 1.2f;
+constexpr float LADDER_LINK_ON = 1.5f;
+// The climber's gate trigger hangs above the top, where its building sphere reaches only once every rung is
+// built (with one rung missing its feet stop RISE lower and the sphere stays 0.1 short).
+constexpr float LADDER_CLIMBER_GATE_ABOVE_TOP = 0.85f;
+constexpr float LADDER_CLIMBER_GATE_Z = -0.5f;  // centre, over the climber's head
+constexpr float LADDER_CLIMBER_GATE_DEPTH = 1.2f;
+// Opponents arrive on top of the wall; their gate trigger stands there.
+constexpr float LADDER_ARRIVAL_GATE_Z = 1.2f;
+constexpr float LADDER_ARRIVAL_GATE_DEPTH = 0.6f;
+constexpr float LADDER_GATE_Z = 0.9f;          // the gate's posts, on the wall's edge
+constexpr float LADDER_END_Z = 2.0f;           // "End", on the upper ground
+constexpr float LADDER_FINAL_BLOCK_Z = 0.55f;  // the wall at the top edge, on once the ladder is passed
+constexpr float LADDER_FINAL_BLOCK_HEIGHT = 3.0f;
+constexpr const char* LADDER_TEMPLATE = "Props/Ladder";
+
+// ---- elevators (assets/Props/Elevator.json) -----------------------------------------------------------
+constexpr const char* ELEVATOR_TEMPLATE = "Props/Elevator";
+constexpr float ELEVATOR_HALF_SIZE = 1.3f;    // the cabin's walls, from its centre
+constexpr float ELEVATOR_FRONT_INSET = 1.6f;  // the cabin's centre from the stage's front edge
+constexpr float ELEVATOR_TEMPLATE_RISE = 10;  // what the template is built for; a level moves its top parts
+constexpr float ELEVATOR_SHAFT_OVER_TOP = 2.6f;
+constexpr float ELEVATOR_DOOR_HEIGHT = 2.2f;
+constexpr float ELEVATOR_EXIT_TRIGGER_Z = 2.2f;  // the landing past the top door
+
+// ---- trampolines, slides, spinners, water --------------------------------------------------------------
+constexpr const char* TRAMPOLINE_TEMPLATE = "Props/Trampoline";
+constexpr float TRAMPOLINE_HALF_SIZE = 1.2f;
+constexpr float TRAMPOLINE_LANDING_FROM_BACK = 3.0f;  // the jump lands this far inside the next island
+constexpr const char* SLIDE_TEMPLATE = "Props/Slide";
+// The slide starts on a deck SLIDE_DECK_HEIGHT up, reached by steps from behind; its chute runs forward
+// down to the ground (assets/Props/Slide.json: the path drops the deck's height over SLIDE_RUN).
+constexpr float SLIDE_DECK_HEIGHT = 1.25f;
+constexpr float SLIDE_DECK_SIZE = 2.4f;
+constexpr float SLIDE_STEP_WIDTH = 2.0f;
+constexpr float SLIDE_RUN = 7.5f;
+constexpr float SLIDE_RUNOUT_WIDTH = 2.4f;
+constexpr const char* SPINNER_TEMPLATE = "Props/RotatingBlock";
+constexpr float SPINNER_REACH = 2.0f;      // half the arm
+constexpr float SPINNER_CLEARANCE = 0.5f;  // from the island's edge
+constexpr const char* WATER_TEMPLATE = "Props/Water";
+constexpr float WATER_Y = -8;  // well below every island's rock
 
 // ---- markers ------------------------------------------------------------------------------------------
 // The block grid's height above the ground: block models stand on their pivot, so they lie on the ground.

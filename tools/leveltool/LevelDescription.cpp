@@ -24,7 +24,12 @@ const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> keywords = {
       {"level", {"name", "characters"}, {}},
       {"stage", {"width", "depth", "x", "climb"}, {}},
-      {"bridge", {"x", "dir", "angle"}, {"canreturn", "playeronly"}},
+      {"bridge", {"x", "dir", "angle"}, {"canreturn", "playeronly", "ladder"}},
+      {"elevator", {"x"}, {}},
+      {"trampoline", {"x", "z"}, {}},
+      {"slide", {"x", "z"}, {}},
+      {"spinner", {"x", "z", "y", "period"}, {}},
+      {"water", {}, {}},
       {"dummy", {"x", "z"}, {}},
       {"decoration", {"x", "z"}, {}},
       {"notcollectible", {"x", "z", "width", "depth"}, {}},
@@ -228,6 +233,11 @@ class DescriptionReader {
     if (statementKind->keyword == "decoration") ReadDecoration(statement);
     if (statementKind->keyword == "notcollectible") ReadNotCollectible(statement);
     if (statementKind->keyword == "podium") ReadPodium(statement);
+    if (statementKind->keyword == "elevator") ReadElevator(statement);
+    if (statementKind->keyword == "trampoline") ReadPoint(statement, level_.stages.back().trampolines);
+    if (statementKind->keyword == "slide") ReadPoint(statement, level_.stages.back().slides);
+    if (statementKind->keyword == "spinner") ReadSpinner(statement);
+    if (statementKind->keyword == "water") ReadWater(statement);
   }
 
   // The description read so far; the caller discards it when anything was reported.
@@ -256,8 +266,10 @@ class DescriptionReader {
     }
     sawAnything_ = true;
     if (sawPodium_) return statement.Fail("nothing may follow the \"podium\" line");
+    static constexpr std::string_view STAGE_KEYWORDS[] = {"bridge",   "dummy", "decoration", "notcollectible",
+                                                          "elevator", "slide", "spinner",    "trampoline"};
     bool belongsToStage =
-        keyword == "bridge" || keyword == "dummy" || keyword == "decoration" || keyword == "notcollectible";
+        std::find(std::begin(STAGE_KEYWORDS), std::end(STAGE_KEYWORDS), keyword) != std::end(STAGE_KEYWORDS);
     if (belongsToStage && level_.stages.empty())
       return statement.Fail("\"" + std::string(keyword) + "\" needs a \"stage\" line above it");
     if (keyword == "podium" && level_.stages.empty())
@@ -308,6 +320,11 @@ class DescriptionReader {
     }
     bridge.canReturn = s.Has("canreturn");
     bridge.nonPlayersCanPass = !s.Has("playeronly");
+    bridge.ladder = s.Has("ladder");
+    // Rungs go straight up a wall, and nobody climbs back down a ladder to another stage.
+    if (bridge.ladder && bridge.turn != BridgeTurn::FORWARD)
+      s.Fail("a ladder goes straight ahead (no \"dir\")");
+    if (bridge.ladder && bridge.canReturn) s.Fail("a ladder is not a way back down (\"canreturn\")");
     level_.stages.back().bridges.push_back(bridge);
   }
 
@@ -324,12 +341,39 @@ class DescriptionReader {
     if (ok) stage.dummy = point;
   }
 
-  void ReadDecoration(Statement& s) {
+  void ReadDecoration(Statement& s) { ReadPoint(s, level_.stages.back().decorations); }
+
+  void ReadPoint(Statement& s, std::vector<PointDescription>& into) {
     PointDescription point;
     point.line = s.line();
     bool ok = s.Number("x", -MAX_OFFSET, MAX_OFFSET, true, 0, point.x);
     ok = s.Number("z", -MAX_OFFSET, MAX_OFFSET, true, 0, point.z) && ok;
-    if (ok) level_.stages.back().decorations.push_back(point);
+    if (ok) into.push_back(point);
+  }
+
+  void ReadElevator(Statement& s) {
+    PointDescription point;
+    point.line = s.line();
+    if (s.Number("x", -MAX_OFFSET, MAX_OFFSET, false, 0, point.x))
+      level_.stages.back().elevators.push_back(point);
+  }
+
+  void ReadSpinner(Statement& s) {
+    SpinnerDescription spinner;
+    spinner.line = s.line();
+    bool ok = s.Number("x", -MAX_OFFSET, MAX_OFFSET, true, 0, spinner.x);
+    ok = s.Number("z", -MAX_OFFSET, MAX_OFFSET, true, 0, spinner.z) && ok;
+    ok = s.Number("y", -MAX_OFFSET, MAX_OFFSET, false, 0, spinner.y) && ok;
+    ok = s.Number("period", MIN_SPIN_PERIOD, MAX_SPIN_PERIOD, false, spinner.period, spinner.period) && ok;
+    if (ok) level_.stages.back().spinners.push_back(spinner);
+  }
+
+  void ReadWater(Statement& s) {
+    if (level_.water) {
+      s.Fail("\"water\" is given twice");
+      return;
+    }
+    level_.water = true;
   }
 
   void ReadNotCollectible(Statement& s) {

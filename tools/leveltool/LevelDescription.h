@@ -7,15 +7,22 @@
 //   bridge x=-4                           # a bridge from the stage's front edge, x from the stage centre
 //   bridge x=4 dir=right angle=20         # turned 20° to the right, still climbing towards +z
 //   bridge x=0 canreturn playeronly       # a way back down; opponents never choose it
+//   bridge x=-6 ladder                    # rungs up a wall instead of steps (straight ahead only)
+//   elevator x=6                          # a lift at the front edge up to the next island (the player's)
+//   trampoline x=-4 z=2                   # throws the player onto the next island
+//   slide x=5 z=-2                        # a deck with steps up to it and a chute back down to the ground
+//   spinner x=-14 z=0 y=2 period=4        # a block spinning beside the island (outside it)
 //   dummy x=0 z=1                         # the spinning obstacle (at most one a stage)
 //   decoration x=-6 z=-5                  # a decoration point
 //   notcollectible x=0 z=2 width=4 depth=2  # a paved patch where no block is laid out
 //   stage width=14 depth=12 climb=3 x=2   # the next island, its centre 2 m to the right
 //   ...
 //   podium width=12 depth=10              # last: the finish the last stage's bridges lead to
+//   water                                 # anywhere after "level": the sea under the islands
 //
-// bridge, dummy, decoration and notcollectible lines belong to the stage line above them. x and z of markers
-// are measured from the stage's centre.
+// bridge, elevator, trampoline, slide, spinner, dummy, decoration and notcollectible lines belong to the
+// stage line above them. x and z of markers are measured from the stage's centre. The player may leave a
+// stage by a bridge, an elevator or a trampoline, so the next stage takes one character for each of them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +39,7 @@ struct BridgeDescription {
   float angle = 0;  // degrees away from +z, towards the side `turn` names; 0 when forward
   bool canReturn = false;
   bool nonPlayersCanPass = true;
+  bool ladder = false;
 };
 
 struct PointDescription {
@@ -44,6 +52,12 @@ struct AreaDescription {
   float x = 0, z = 0, width = 0, depth = 0;
 };
 
+struct SpinnerDescription {
+  int line = 0;
+  float x = 0, y = 0, z = 0;
+  float period = 4;  // seconds a turn
+};
+
 struct StageDescription {
   int line = 0;
   float width = 0, depth = 0, x = 0;
@@ -52,6 +66,15 @@ struct StageDescription {
   std::optional<PointDescription> dummy;
   std::vector<PointDescription> decorations;
   std::vector<AreaDescription> notCollectible;
+  std::vector<PointDescription> elevators;  // z unused: an elevator stands at the front edge
+  std::vector<PointDescription> trampolines;
+  std::vector<PointDescription> slides;
+  std::vector<SpinnerDescription> spinners;
+
+  // The ways the player can leave the stage onwards, which is how many characters the next stage takes.
+  [[nodiscard]] int WaysOn() const {
+    return static_cast<int>(bridges.size() + elevators.size() + trampolines.size());
+  }
 };
 
 struct PodiumDescription {
@@ -65,6 +88,7 @@ struct LevelDescription {
   int characters = 0;
   std::vector<StageDescription> stages;
   PodiumDescription podium;
+  bool water = false;
 };
 
 constexpr int MAX_CHARACTERS = 6;  // the player and one opponent per free team colour

@@ -50,6 +50,23 @@ bool StripsOverlap(const Strip& a, const Strip& b) {
   return true;
 }
 
+// Something a character arrives by on the next island: a bridge's top edge or an elevator's top door.
+struct Arrival {
+  int line = 0;
+  sky::Vector3 top;  // world space, centre of the edge the upper ground begins at
+  sky::Vector3 forward;
+  float yaw = 0;
+  float wallHeight = 0;  // a ladder's wall reaches this far down to the stage below
+  const char* kind = "bridge";
+};
+
+// What a strip belongs to, for messages.
+struct OwnedStrip {
+  Strip strip;
+  int line = 0;
+  std::string label;  // "bridge 2", "the elevator"
+};
+
 class Layouter {
  public:
   Layouter(const LevelDescription& level, std::vector<std::string>& errors)
@@ -69,18 +86,29 @@ class Layouter {
       stage.inputs = inputs;
       stage.island = MakeIsland(described.line, {described.x, top, backEdge + described.depth * 0.5f},
                                 described.width, described.depth, int(i % 2));
-      if (i > 0) AddLandings(stage.island, out.stages[i - 1].bridges, stage.name);
+      if (i > 0) {
+        AddLandings(stage.island, ArrivalsFrom(out.stages[i - 1]), stage.name);
+        LandTrampolines(out.stages[i - 1], stage.island);
+      }
+      strips_.clear();
       PlaceBridges(stage, described);
+      bool last = i + 1 == level_.stages.size();
+      PlaceElevators(stage, described, last);
+      PlaceTrampolines(stage, described, last);
+      PlaceSlides(stage, described);
+      PlaceSpinners(stage, described);
       PlaceMarkers(stage, described, i == 0);
-      inputs = int(described.bridges.size());
+      inputs = described.WaysOn();
       top += described.climb;
-      backEdge = BackEdgeFor(stage.bridges);
+      backEdge = BackEdgeFor(stage);
+      CheckLadderWalls(stage, backEdge);
     }
     const PodiumDescription& podium = level_.podium;
     out.podium.island = MakeIsland(podium.line, {podium.x, top, backEdge + podium.depth * 0.5f}, podium.width,
                                    podium.depth, 2);
-    AddLandings(out.podium.island, out.stages.back().bridges, "the podium");
+    AddLandings(out.podium.island, ArrivalsFrom(out.stages.back()), "the podium");
     PlacePodium(out.podium);
+    out.water = level_.water;
     return out;
   }
 
@@ -110,61 +138,246 @@ class Layouter {
   }
 
   // The island's back edge must clear every bridge, turned ones included: a turned bridge's top edge is
-  // slanted, and its far corner reaches half its width × sin(yaw) past the centre of that edge.
-  static float BackEdgeFor(const std::vector<BridgeLayout>& bridges) {
+  // slanted, and its far corner reaches half its width × sin(yaw) past the centre of that edge. An
+  // elevator's shaft stands in front of it too.
+  static float BackEdgeFor(const StageLayout& stage) {
     float edge = -1e9f;
-    for (const BridgeLayout& bridge : bridges) {
+    for (const BridgeLayout& bridge : stage.bridges) {
       float reach = std::fabs(std::sin(bridge.yaw * sky::Mathf::DEG_TO_RAD)) * BRIDGE_WIDTH * 0.5f;
       edge = std::max(edge, bridge.worldTop.z + reach);
     }
+    for (const ElevatorLayout& elevator : stage.elevators)
+      edge = std::max(edge, elevator.worldExit.z);
     return edge;
   }
 
-  static float LandingLength(const BridgeLayout& bridge, float backEdge) {
-    float s = std::fabs(std::sin(bridge.yaw * sky::Mathf::DEG_TO_RAD));
-    float c = std::cos(bridge.yaw * sky::Mathf::DEG_TO_RAD);
+  static std::vector<Arrival> ArrivalsFrom(const StageLayout& stage) {
+    std::vector<Arrival> arrivals;
+    for (const BridgeLayout& bridge : stage.bridges)
+      arrivals.push_back({.line = bridge.line,
+                          .top = bridge.worldTop,
+                          .forward = bridge.forward,
+                          .yaw = bridge.yaw,
+                          .wallHeight = bridge.ladder ? bridge.climb() : 0});
+    for (const ElevatorLayout& elevator : stage.elevators)
+      arrivals.push_back({.line = elevator.line,
+                          .top = elevator.worldExit,
+                          .forward = sky::Vector3::Forward(),
+                          .kind = "elevator"});
+    return arrivals;
+  }
+
+  static float LandingLength(const Arrival& arrival, float backEdge) {
+    float s = std::fabs(std::sin(arrival.yaw * sky::Mathf::DEG_TO_RAD));
+    float c = std::cos(arrival.yaw * sky::Mathf::DEG_TO_RAD);
     // Far enough along the heading that even the jetty's nearer far corner lies LANDING_OVERLAP inside.
-    float length = (backEdge + LANDING_OVERLAP - bridge.worldTop.z + s * LANDING_WIDTH * 0.5f) / c;
+    float length = (backEdge + LANDING_OVERLAP - arrival.top.z + s * LANDING_WIDTH * 0.5f) / c;
     return std::max(length, LANDING_MIN_LENGTH);
   }
 
-  static bool NeedsLanding(const BridgeLayout& bridge, float backEdge) {
-    return std::fabs(bridge.yaw) > 1e-3f || bridge.worldTop.z < backEdge - 1e-3f;
+  // A ladder always gets its wall, even where the island's edge would do as the top.
+  static bool NeedsLanding(const Arrival& arrival, float backEdge) {
+    return std::fabs(arrival.yaw) > 1e-3f || arrival.top.z < backEdge - 1e-3f || arrival.wallHeight > 0;
   }
 
-  void AddLandings(IslandLayout& island, const std::vector<BridgeLayout>& arriving, const std::string& what) {
+  void AddLandings(IslandLayout& island, const std::vector<Arrival>& arriving, const std::string& what) {
     float backEdge = island.origin.z - island.depth * 0.5f;
     float halfWidth = island.width * 0.5f;
-    int count = 0;
-    for (const BridgeLayout& bridge : arriving) {
-      sky::Vector3 landingEnd = bridge.worldTop;
-      if (NeedsLanding(bridge, backEdge)) {
-        float length = LandingLength(bridge, backEdge);
-        sky::Vector3 centre = bridge.worldTop + bridge.forward * (length * 0.5f) -
-                              sky::Vector3{0, ISLAND_TOP_THICKNESS * 0.5f, 0} - island.origin;
-        island.ground.push_back({.name = "Landing" + std::to_string(++count),
-                                 .center = centre,
-                                 .yaw = bridge.yaw,
-                                 .size = {LANDING_WIDTH, ISLAND_TOP_THICKNESS, length},
-                                 .look = BoxLook::LANDING});
-        landingEnd = bridge.worldTop + bridge.forward * length;
+    int landings = 0, walls = 0;
+    for (const Arrival& arrival : arriving) {
+      sky::Vector3 landingEnd = arrival.top;
+      if (NeedsLanding(arrival, backEdge)) {
+        float length = LandingLength(arrival, backEdge);
+        bool wall = arrival.wallHeight > 0;
+        float height = wall ? arrival.wallHeight : ISLAND_TOP_THICKNESS;
+        sky::Vector3 centre = arrival.top + arrival.forward * (length * 0.5f) -
+                              sky::Vector3{0, height * 0.5f, 0} - island.origin;
+        island.ground.push_back(
+            {.name = wall ? "LadderWall" + std::to_string(++walls) : "Landing" + std::to_string(++landings),
+             .center = centre,
+             .yaw = arrival.yaw,
+             .size = {LANDING_WIDTH, height, length},
+             .look = wall ? BoxLook::LADDER_WALL : BoxLook::LANDING});
+        landingEnd = arrival.top + arrival.forward * length;
       }
       float margin = LANDING_WIDTH * 0.5f;
-      for (float x : {bridge.worldTop.x, landingEnd.x}) {
+      for (float x : {arrival.top.x, landingEnd.x}) {
         if (std::fabs(x - island.origin.x) > halfWidth - margin) {
-          Fail(bridge.line, "the top of this bridge (x = " + FormatMetres(x) + ") misses " + what +
-                                " (x from " + FormatMetres(island.origin.x - halfWidth + margin) + " to " +
-                                FormatMetres(island.origin.x + halfWidth - margin) + ")");
+          Fail(arrival.line, std::string("the top of this ") + arrival.kind + " (x = " + FormatMetres(x) +
+                                 ") misses " + what + " (x from " +
+                                 FormatMetres(island.origin.x - halfWidth + margin) + " to " +
+                                 FormatMetres(island.origin.x + halfWidth - margin) + ")");
           break;
         }
       }
     }
   }
 
+  // A strip must not run into what the stage already holds; false after reporting. `kind` names it in the
+  // message, `label` in messages about what runs into it later.
+  bool ClaimStrip(const Strip& strip, int line, const std::string& kind, const std::string& label) {
+    for (const OwnedStrip& other : strips_) {
+      if (StripsOverlap(strip, other.strip)) {
+        Fail(line,
+             "this " + kind + " runs into " + other.label + " (line " + std::to_string(other.line) + ")");
+        return false;
+      }
+    }
+    strips_.push_back({strip, line, label});
+    return true;
+  }
+
+  static Strip Square(sky::Vector3 worldCentre, float halfSize) {
+    return {.start = worldCentre - sky::Vector3{0, 0, halfSize},
+            .forward = sky::Vector3::Forward(),
+            .right = sky::Vector3::Right(),
+            .length = 2 * halfSize,
+            .halfWidth = halfSize};
+  }
+
+  // A ladder's wall reaches to the next island's back edge, which is known only once every way up of the
+  // stage is placed: only then can it be checked against its neighbours.
+  void CheckLadderWalls(const StageLayout& stage, float backEdge) {
+    for (const BridgeLayout& bridge : stage.bridges) {
+      if (!bridge.ladder) continue;
+      Arrival arrival{.top = bridge.worldTop, .forward = bridge.forward, .wallHeight = bridge.climb()};
+      Strip wall{.start = bridge.worldTop,
+                 .forward = bridge.forward,
+                 .right = sky::Vector3::Right(),
+                 .length = LandingLength(arrival, backEdge),
+                 .halfWidth = LANDING_WIDTH * 0.5f};
+      for (const OwnedStrip& other : strips_) {
+        if (other.line != bridge.line && StripsOverlap(wall, other.strip)) {
+          Fail(bridge.line, "the wall of this ladder runs into " + other.label + " (line " +
+                                std::to_string(other.line) + ")");
+          break;
+        }
+      }
+    }
+  }
+
+  // A paved pad under a prop: the game lays no block there.
+  static void AddPad(IslandLayout& island, const std::string& name, sky::Vector3 centre, float halfSize) {
+    island.ground.push_back({.name = name,
+                             .center = {centre.x, PATCH_RAISE - PATCH_THICKNESS * 0.5f, centre.z},
+                             .size = {2 * halfSize, PATCH_THICKNESS, 2 * halfSize},
+                             .look = BoxLook::PATCH,
+                             .notCollectible = true});
+  }
+
+  void PlaceElevators(StageLayout& stage, const StageDescription& described, bool last) {
+    IslandLayout& island = stage.island;
+    for (const PointDescription& d : described.elevators) {
+      if (last) {
+        Fail(d.line,
+             "an elevator on the last stage would lift the player onto the podium; it leads to a stage");
+        continue;
+      }
+      ElevatorLayout& elevator = stage.elevators.emplace_back();
+      elevator.line = d.line;
+      elevator.rise = described.climb;
+      elevator.position = {d.x, 0, island.depth * 0.5f - ELEVATOR_FRONT_INSET};
+      elevator.worldExit =
+          island.origin + elevator.position + sky::Vector3{0, elevator.rise, ELEVATOR_HALF_SIZE};
+      if (!Inside(island, d.x, elevator.position.z - START_BEHIND_FOOT * 0.5f, ELEVATOR_HALF_SIZE,
+                  ELEVATOR_HALF_SIZE + START_BEHIND_FOOT * 0.5f - FOOT_MARGIN))
+        Fail(d.line, "the elevator is off the stage");
+      sky::Vector3 world = island.origin + elevator.position;
+      Strip strip{.start = world - sky::Vector3{0, 0, ELEVATOR_HALF_SIZE + START_BEHIND_FOOT},
+                  .forward = sky::Vector3::Forward(),
+                  .right = sky::Vector3::Right(),
+                  .length = START_BEHIND_FOOT + 2 * ELEVATOR_HALF_SIZE + LANDING_MIN_LENGTH,
+                  .halfWidth = ELEVATOR_HALF_SIZE + BRIDGE_CLEARANCE};
+      ClaimStrip(strip, d.line, "elevator", "the elevator");
+      AddPad(island, "ElevatorPad" + std::to_string(stage.elevators.size()), elevator.position,
+             ELEVATOR_HALF_SIZE + BRIDGE_CLEARANCE);
+    }
+  }
+
+  void PlaceTrampolines(StageLayout& stage, const StageDescription& described, bool last) {
+    IslandLayout& island = stage.island;
+    for (const PointDescription& d : described.trampolines) {
+      if (last) {
+        Fail(d.line,
+             "a trampoline on the last stage would throw the player onto the podium; it leads to a stage");
+        continue;
+      }
+      if (!Inside(island, d.x, d.z, TRAMPOLINE_HALF_SIZE, TRAMPOLINE_HALF_SIZE))
+        Fail(d.line, "the trampoline is off the stage");
+      stage.trampolines.push_back({.line = d.line, .position = {d.x, 0, d.z}, .worldLand = {}});
+      ClaimStrip(Square(island.origin + sky::Vector3{d.x, 0, d.z}, TRAMPOLINE_HALF_SIZE + BRIDGE_CLEARANCE),
+                 d.line, "trampoline", "the trampoline");
+      AddPad(island, "TrampolinePad" + std::to_string(stage.trampolines.size()), {d.x, 0, d.z},
+             TRAMPOLINE_HALF_SIZE + BRIDGE_CLEARANCE);
+    }
+  }
+
+  // Lands each trampoline's jump inside the next island, behind its arrivals' spawn row.
+  void LandTrampolines(StageLayout& from, const IslandLayout& next) {
+    float reach = next.width * 0.5f - TRAMPOLINE_HALF_SIZE - FOOT_MARGIN;
+    for (TrampolineLayout& trampoline : from.trampolines) {
+      sky::Vector3 world = from.island.origin + trampoline.position;
+      float x = std::clamp(world.x, next.origin.x - reach, next.origin.x + reach);
+      trampoline.worldLand = {x, next.origin.y,
+                              next.origin.z - next.depth * 0.5f + TRAMPOLINE_LANDING_FROM_BACK};
+    }
+  }
+
+  // A slide: steps up from behind to a deck, the chute from the deck's front edge down to a paved run-out.
+  void PlaceSlides(StageLayout& stage, const StageDescription& described) {
+    IslandLayout& island = stage.island;
+    const int steps = int(std::lround(SLIDE_DECK_HEIGHT / RISE));
+    const float half = SLIDE_DECK_SIZE * 0.5f;
+    for (const PointDescription& d : described.slides) {
+      const int number = int(stage.slides.size()) + 1;
+      const std::string name = "Slide" + std::to_string(number);
+      const float back = d.z - half - float(steps - 1) * RUN;
+      const float front = d.z + half + SLIDE_RUN;
+      if (!Inside(island, d.x, (back + front) * 0.5f, half, (front - back) * 0.5f))
+        Fail(d.line, "the slide (its steps, deck and chute) reaches off the stage");
+      stage.slides.push_back({.line = d.line, .deck = {d.x, 0, d.z}});
+      Strip strip{.start = island.origin + sky::Vector3{d.x, 0, back},
+                  .forward = sky::Vector3::Forward(),
+                  .right = sky::Vector3::Right(),
+                  .length = front - back,
+                  .halfWidth = half + BRIDGE_CLEARANCE};
+      ClaimStrip(strip, d.line, "slide", "the slide");
+      island.ground.push_back({.name = name + "Deck",
+                               .center = {d.x, SLIDE_DECK_HEIGHT * 0.5f, d.z},
+                               .size = {SLIDE_DECK_SIZE, SLIDE_DECK_HEIGHT, SLIDE_DECK_SIZE},
+                               .look = BoxLook::SLIDE_DECK,
+                               .notCollectible = true});
+      for (int k = 1; k < steps; ++k) {
+        float height = float(k) * RISE;
+        island.ground.push_back({.name = name + "Step" + std::to_string(k),
+                                 .center = {d.x, height * 0.5f, d.z - half - (float(steps - k) - 0.5f) * RUN},
+                                 .size = {SLIDE_STEP_WIDTH, height, RUN},
+                                 .look = BoxLook::SLIDE_DECK,
+                                 .notCollectible = true});
+      }
+      island.ground.push_back(
+          {.name = name + "Runout",
+           .center = {d.x, PATCH_RAISE - PATCH_THICKNESS * 0.5f, d.z + half + SLIDE_RUN * 0.5f},
+           .size = {SLIDE_RUNOUT_WIDTH, PATCH_THICKNESS, SLIDE_RUN},
+           .look = BoxLook::PATCH,
+           .notCollectible = true});
+    }
+  }
+
+  // Spinners turn in the air beside the island, clear of everyone's way.
+  void PlaceSpinners(StageLayout& stage, const StageDescription& described) {
+    const IslandLayout& island = stage.island;
+    float outX = island.width * 0.5f + SPINNER_REACH + SPINNER_CLEARANCE;
+    for (const SpinnerDescription& d : described.spinners) {
+      if (std::fabs(d.x) < outX)
+        Fail(d.line, "the spinner must turn beside the island (|x| at least " + FormatMetres(outX) + ")");
+      stage.spinners.push_back({.line = d.line, .position = {d.x, d.y, d.z}, .period = d.period});
+    }
+  }
+
   void PlaceBridges(StageLayout& stage, const StageDescription& described) {
     const IslandLayout& island = stage.island;
     float halfWidth = island.width * 0.5f - FOOT_MARGIN;
-    std::vector<Strip> strips;
     for (const BridgeDescription& d : described.bridges) {
       BridgeLayout& bridge = stage.bridges.emplace_back();
       bridge.line = d.line;
@@ -174,6 +387,7 @@ class Layouter {
       bridge.pieces = int(std::lround(described.climb / RISE));
       bridge.canReturn = d.canReturn;
       bridge.nonPlayersCanPass = d.nonPlayersCanPass;
+      bridge.ladder = d.ladder;
       bridge.foot = {d.x, 0, island.depth * 0.5f - BRIDGE_FOOT_INSET};
       bridge.forward = Heading(bridge.yaw);
       bridge.worldFoot = island.origin + bridge.foot;
@@ -199,14 +413,7 @@ class Layouter {
       strip.right = right;
       strip.length = START_BEHIND_FOOT + bridge.length() + LANDING_MIN_LENGTH;
       strip.halfWidth = BRIDGE_WIDTH * 0.5f + BRIDGE_CLEARANCE;
-      for (size_t other = 0; other < strips.size(); ++other) {
-        if (StripsOverlap(strip, strips[other])) {
-          Fail(d.line, "this bridge runs into bridge " + std::to_string(other + 1) + " (line " +
-                           std::to_string(stage.bridges[other].line) + ")");
-          break;
-        }
-      }
-      strips.push_back(strip);
+      ClaimStrip(strip, d.line, "bridge", "bridge " + std::to_string(bridge.number));
     }
   }
 
@@ -299,6 +506,7 @@ class Layouter {
 
   const LevelDescription& level_;
   std::vector<std::string>& errors_;
+  std::vector<OwnedStrip> strips_;  // what the stage being laid out already holds
 };
 
 }  // namespace
@@ -308,7 +516,7 @@ float BridgeLayout::climb() const {
 }
 
 float BridgeLayout::length() const {
-  return float(pieces) * RUN;
+  return ladder ? LADDER_WALL_Z : float(pieces) * RUN;
 }
 
 std::vector<GroundBox> IslandLayout::WorldGround() const {

@@ -17,7 +17,17 @@
 
 namespace leveltool {
 
-enum class BoxLook { ISLAND_TOP, ISLAND_SIDE, LANDING, PATCH, PODIUM_FIRST, PODIUM_SECOND, PODIUM_THIRD };
+enum class BoxLook {
+  ISLAND_TOP,
+  ISLAND_SIDE,
+  LANDING,
+  LADDER_WALL,
+  PATCH,
+  SLIDE_DECK,
+  PODIUM_FIRST,
+  PODIUM_SECOND,
+  PODIUM_THIRD
+};
 
 // One box of ground or of the podium, in its island's frame (origin at the centre of the ground's top).
 struct BoxPart {
@@ -39,13 +49,39 @@ struct BridgeLayout {
   BridgeTurn turn = BridgeTurn::FORWARD;
   bool canReturn = false;
   bool nonPlayersCanPass = true;
+  bool ladder = false;  // rungs straight up a wall; its top is LADDER_WALL_Z ahead of the foot
   // World space.
   sky::Vector3 worldFoot;
   sky::Vector3 worldTop;  // centre of the last piece's top edge, where the upper ground begins
   sky::Vector3 forward;   // the heading, horizontal
 
   [[nodiscard]] float climb() const;   // pieces × RISE
-  [[nodiscard]] float length() const;  // pieces × RUN, along the heading
+  [[nodiscard]] float length() const;  // along the heading: pieces × RUN, or the wall's distance for a ladder
+};
+
+// A lift from a stage's front edge up to the next island, whose ground it reaches over a jetty.
+struct ElevatorLayout {
+  int line = 0;
+  sky::Vector3 position;  // the cabin's floor centre, in the stage's frame
+  float rise = 0;
+  sky::Vector3 worldExit;  // the centre of the top door's sill
+};
+
+struct TrampolineLayout {
+  int line = 0;
+  sky::Vector3 position;   // in the stage's frame
+  sky::Vector3 worldLand;  // on the next island; set once that island is laid out
+};
+
+struct SlideLayout {
+  int line = 0;
+  sky::Vector3 deck;  // centre of the deck's footprint, in the stage's frame
+};
+
+struct SpinnerLayout {
+  int line = 0;
+  sky::Vector3 position;  // in the stage's frame
+  float period = 4;
 };
 
 // An island: a stage or the podium's ground.
@@ -69,6 +105,10 @@ struct StageLayout {
   std::optional<sky::Vector3> dummy;
   std::vector<sky::Vector3> decorations;
   std::vector<BridgeLayout> bridges;
+  std::vector<ElevatorLayout> elevators;
+  std::vector<TrampolineLayout> trampolines;
+  std::vector<SlideLayout> slides;
+  std::vector<SpinnerLayout> spinners;
   int blockCells = 0;  // grid positions that get a block
 };
 
@@ -84,6 +124,7 @@ struct LevelLayout {
   int characters = 0;
   std::vector<StageLayout> stages;
   PodiumLayout podium;
+  bool water = false;
 };
 
 // Lays the level out. Problems (a bridge off its stage, bridges running into each other, a bridge top that

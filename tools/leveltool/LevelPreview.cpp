@@ -35,6 +35,7 @@
 #include "game/GameTypes.h"
 #include "game/Level/LevelPool.h"
 #include "game/Level/LevelStage.h"
+#include "game/Props/Water.h"
 
 namespace {
 
@@ -47,9 +48,11 @@ const sky::Color TEAM_COLORS[] = {sky::Color::FromHex(0xE8303E), sky::Color::Fro
                                   sky::Color::FromHex(0x3CC850), sky::Color::FromHex(0xFFD21E),
                                   sky::Color::FromHex(0x9B4DEB), sky::Color::FromHex(0xFF8A1E)};
 
-// The level's extent, from its renderers.
+// The level's extent, from its renderers; the sea under it reaches to the horizon and is left out.
 sky::Bounds LevelExtent(sky::GameObject& level) {
-  std::vector<sky::MeshRenderer*> renderers = level.GetComponentsInChildren<sky::MeshRenderer>();
+  std::vector<sky::MeshRenderer*> renderers;
+  for (sky::MeshRenderer* renderer : level.GetComponentsInChildren<sky::MeshRenderer>())
+    if (renderer->gameObject().GetComponent<Water>() == nullptr) renderers.push_back(renderer);
   sky::Bounds extent = renderers.empty() ? sky::Bounds() : renderers.front()->bounds();
   for (sky::MeshRenderer* renderer : renderers)
     extent.Encapsulate(renderer->bounds());

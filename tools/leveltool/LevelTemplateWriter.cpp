@@ -56,6 +56,7 @@ struct Palette {
 // Grass and sand take turns from stage to stage; the podium stands on pale stone.
 constexpr Palette PALETTES[] = {{"#9BD770", "#79B257"}, {"#F2D58E", "#D6B56D"}, {"#E6E1F2", "#C4BCD9"}};
 constexpr const char* PATCH_COLOR = "#CDBFA8";
+constexpr const char* SLIDE_DECK_COLOR = "#C9A27E";
 constexpr const char* PODIUM_COLORS[] = {"#FFC83D", "#4FC3F7", "#FF7A59"};
 
 const char* ColorOf(BoxLook look, int palette) {
@@ -64,7 +65,10 @@ const char* ColorOf(BoxLook look, int palette) {
     case BoxLook::LANDING:
       return PALETTES[palette].top;
     case BoxLook::ISLAND_SIDE:
+    case BoxLook::LADDER_WALL:
       return PALETTES[palette].side;
+    case BoxLook::SLIDE_DECK:
+      return SLIDE_DECK_COLOR;
     case BoxLook::PATCH:
       return PATCH_COLOR;
     case BoxLook::PODIUM_FIRST:
@@ -117,10 +121,22 @@ const char* DirectionName(BridgeTurn turn) {
   return "FORWARD";
 }
 
+Json TriggerBox(sky::Vector3 center, sky::Vector3 size) {
+  return {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", Vec(center)}, {"size", Vec(size)}};
+}
+
+Json Link(const std::string& name, sky::Vector3 from, sky::Vector3 to) {
+  Json object = Object(name);
+  object["components"] =
+      Json::array({Json{{"type", "NavMeshLink"}, {"startPoint", Vec(from)}, {"endPoint", Vec(to)}}});
+  return object;
+}
+
 Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   const std::string name = "Bridge" + std::to_string(bridge.number);
   const std::string path = stagePath + "/" + name;
   const float climb = bridge.climb(), length = bridge.length();
+  const bool ladder = bridge.ladder;
 
   Json paintedParts = Json::array();
   for (const char* part : GATE_PAINTED_PARTS)
@@ -137,12 +153,22 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
                     {"stageChangeCount", 1},
                     {"nonPlayersCanPass", bridge.nonPlayersCanPass},
                     {"canReturn", bridge.canReturn}};
-  // Touching this passes the gate: it stands in the gateway, just past the last step.
-  Json gateTrigger = {
-      {"type", "BoxCollider"},
-      {"isTrigger", true},
-      {"center", Vec({0, climb + GATE_TRIGGER_HEIGHT * 0.5f, length + GATE_TRIGGER_DEPTH * 0.5f})},
-      {"size", Vec({BRIDGE_WIDTH, GATE_TRIGGER_HEIGHT, GATE_TRIGGER_DEPTH})}};
+  Json components = Json::array({craftable});
+  if (ladder) {
+    components[0]["startLink"] = path + "/ClimbLink";
+    components[0]["endLink"] = path + "/EndLink";
+    // The climber passes the gate over its head, the opponents on top of the wall (their link lands there).
+    components.push_back(TriggerBox(
+        {0, climb + LADDER_CLIMBER_GATE_ABOVE_TOP + GATE_TRIGGER_HEIGHT * 0.5f, LADDER_CLIMBER_GATE_Z},
+        {BRIDGE_WIDTH, GATE_TRIGGER_HEIGHT, LADDER_CLIMBER_GATE_DEPTH}));
+    components.push_back(TriggerBox({0, climb + GATE_TRIGGER_HEIGHT * 0.5f, LADDER_ARRIVAL_GATE_Z},
+                                    {BRIDGE_WIDTH, GATE_TRIGGER_HEIGHT, LADDER_ARRIVAL_GATE_DEPTH}));
+  } else {
+    // Touching this passes the gate: it stands in the gateway, just past the last step.
+    components.push_back(
+        TriggerBox({0, climb + GATE_TRIGGER_HEIGHT * 0.5f, length + GATE_TRIGGER_DEPTH * 0.5f},
+                   {BRIDGE_WIDTH, GATE_TRIGGER_HEIGHT, GATE_TRIGGER_DEPTH}));
+  }
 
   Json pieces = Object("Pieces");
   Json pieceEntries = Json::array();
@@ -150,7 +176,7 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
     Json piece = Json::object();
     piece["template"] = PIECE_TEMPLATE;
     piece["name"] = "Piece" + std::to_string(j + 1);
-    piece["position"] = Vec({0, float(j) * RISE, float(j) * RUN});
+    piece["position"] = Vec({0, float(j) * RISE, ladder ? 0 : float(j) * RUN});
     pieceEntries.push_back(piece);
   }
   pieces["children"] = pieceEntries;
@@ -158,7 +184,7 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   Json gate = Json::object();
   gate["template"] = GATE_TEMPLATE;
   gate["name"] = "Gate";
-  gate["position"] = Vec({0, climb, length});
+  gate["position"] = Vec({0, climb, ladder ? LADDER_GATE_Z : length});
   if (bridge.canReturn) {
     // A way back down is never passed through, so its gate stands open.
     Json open = {{"scale", Json::array({0, 1, 1})}};
@@ -169,9 +195,86 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   object["layer"] = LAYER_TRIGGER;
   object["position"] = Vec(bridge.foot);
   if (bridge.yaw != 0) object["rotation"] = Yaw(bridge.yaw);
-  object["components"] = Json::array({craftable, gateTrigger});
-  object["children"] = Json::array({pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}),
-                                    Marker("End", {0, climb, length + END_PAST_TOP}), gate});
+  object["components"] = components;
+  const float endZ = ladder ? LADDER_END_Z : length + END_PAST_TOP;
+  Json children = Json::array(
+      {pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}), Marker("End", {0, climb, endZ}), gate});
+  if (ladder) {
+    Json foot = Json::object();
+    foot["template"] = LADDER_TEMPLATE;
+    foot["name"] = "Ladder";
+    foot["overrides"] = Json{
+        {"children", Json{{"FinalBlock", Json{{"position", Vec({0, climb + LADDER_FINAL_BLOCK_HEIGHT * 0.5f,
+                                                                LADDER_FINAL_BLOCK_Z})}}}}}};
+    children.push_back(foot);
+    const sky::Vector3 top{0, climb, LADDER_LINK_TOP_Z};
+    children.push_back(Link("ClimbLink", {0, 0, LADDER_LINK_FOOT_Z}, top));
+    children.push_back(Link("EndLink", top, top + sky::Vector3{0, 0, LADDER_LINK_ON}));
+  }
+  object["children"] = children;
+  return object;
+}
+
+Json Placed(const char* templatePath, const std::string& name, sky::Vector3 position) {
+  Json object = Object(name);
+  object["template"] = templatePath;
+  object["position"] = Vec(position);
+  return object;
+}
+
+Json Box(sky::Vector3 size) {
+  return Json{{"primitive", "Box"}, {"size", Vec(size)}};
+}
+
+// The elevator template is built for a rise of ELEVATOR_TEMPLATE_RISE: its top, shaft and walls move to
+// the stage's climb. Its first trigger is the landing past the top door.
+Json Elevator(const ElevatorLayout& elevator, int number) {
+  const float rise = elevator.rise, shaft = rise + ELEVATOR_SHAFT_OVER_TOP, h = ELEVATOR_HALF_SIZE;
+  const float post = h - 0.05f;
+  Json children = Json::object();
+  children["End"] = Json{{"position", Vec({0, rise, 0})}};
+  children["Top"] = Json{{"position", Vec({0, rise, 0})}};
+  const sky::Vector3 posts[] = {{-post, 0, -post}, {post, 0, -post}, {-post, 0, post}, {post, 0, post}};
+  for (int i = 0; i < 4; ++i)
+    children["Shaft/Post" + std::to_string(i)] =
+        Json{{"position", Vec({posts[i].x, shaft * 0.5f, posts[i].z})},
+             {"components", Json{{"MeshRenderer", Json{{"mesh", Box({0.16f, shaft, 0.16f})}}}}}};
+  children["Shaft/Roof"] = Json{{"position", Vec({0, shaft + 0.1f, 0})}};
+  children["Shaft/TopLintel"] = Json{{"position", Vec({0, rise + ELEVATOR_DOOR_HEIGHT + 0.15f, h})}};
+  for (const char* side : {"WallLeft", "WallRight"})
+    children[std::string("Shaft/") + side] =
+        Json{{"position", Vec({side[4] == 'L' ? -h : h, shaft * 0.5f, 0})},
+             {"components", Json{{"BoxCollider", Json{{"size", Vec({0.1f, shaft, 2 * h})}}}}}};
+  const float front = shaft - ELEVATOR_DOOR_HEIGHT;
+  children["Shaft/WallFront"] =
+      Json{{"position", Vec({0, ELEVATOR_DOOR_HEIGHT + front * 0.5f, -h})},
+           {"components", Json{{"BoxCollider", Json{{"size", Vec({2 * h, front, 0.1f})}}}}}};
+  children["Shaft/WallBack"] =
+      Json{{"position", Vec({0, rise * 0.5f, h})},
+           {"components", Json{{"BoxCollider", Json{{"size", Vec({2 * h, rise, 0.1f})}}}}}};
+  Json object = Placed(ELEVATOR_TEMPLATE, "Elevator" + std::to_string(number), elevator.position);
+  object["overrides"] = Json{
+      {"components", Json{{"BoxCollider", Json{{"center", Vec({0, rise + 1, ELEVATOR_EXIT_TRIGGER_Z})}}}}},
+      {"children", children}};
+  return object;
+}
+
+Json Trampoline(const TrampolineLayout& trampoline, sky::Vector3 stageOrigin, int number) {
+  Json object = Placed(TRAMPOLINE_TEMPLATE, "Trampoline" + std::to_string(number), trampoline.position);
+  const sky::Vector3 land = trampoline.worldLand - (stageOrigin + trampoline.position);
+  object["overrides"] = Json{{"children", Json{{"LandPoint", Json{{"position", Vec(land)}}}}}};
+  return object;
+}
+
+Json SlideAt(const SlideLayout& slide, int number) {
+  const sky::Vector3 top = slide.deck + sky::Vector3{0, SLIDE_DECK_HEIGHT, SLIDE_DECK_SIZE * 0.5f};
+  return Placed(SLIDE_TEMPLATE, "Slide" + std::to_string(number), top);
+}
+
+Json Spinner(const SpinnerLayout& spinner, int number) {
+  Json object = Placed(SPINNER_TEMPLATE, "Spinner" + std::to_string(number), spinner.position);
+  object["overrides"] =
+      Json{{"components", Json{{"RotatingBlock", Json{{"period", Number(spinner.period)}}}}}};
   return object;
 }
 
@@ -209,6 +312,14 @@ Json Stage(const StageLayout& stage) {
   if (stage.dummy) children.push_back(Marker("DummyPlace", *stage.dummy));
   for (const BridgeLayout& bridge : stage.bridges)
     children.push_back(Bridge(bridge, stage.name));
+  for (size_t i = 0; i < stage.elevators.size(); ++i)
+    children.push_back(Elevator(stage.elevators[i], int(i + 1)));
+  for (size_t i = 0; i < stage.trampolines.size(); ++i)
+    children.push_back(Trampoline(stage.trampolines[i], stage.island.origin, int(i + 1)));
+  for (size_t i = 0; i < stage.slides.size(); ++i)
+    children.push_back(SlideAt(stage.slides[i], int(i + 1)));
+  for (size_t i = 0; i < stage.spinners.size(); ++i)
+    children.push_back(Spinner(stage.spinners[i], int(i + 1)));
   object["children"] = children;
   return object;
 }
@@ -286,6 +397,7 @@ nlohmann::ordered_json BuildLevelTemplate(const LevelLayout& layout) {
   for (const StageLayout& stage : layout.stages)
     children.push_back(Stage(stage));
   children.push_back(Podium(layout.podium));
+  if (layout.water) children.push_back(Placed(WATER_TEMPLATE, "Water", {0, WATER_Y, 0}));
   root["children"] = children;
   return root;
 }

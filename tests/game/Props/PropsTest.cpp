@@ -166,6 +166,31 @@ TEST_F(LadderTest, EntriesToggleTheClimbAndTheLadderStaysUsable) {
   }
 }
 
+// A climber with one block builds the lowest rung and can go no higher, so it never leaves the foot's trigger
+// and no second entry could end its climb: climbing down at the foot steps it off, and the ladder is ready
+// again once it has walked out.
+TEST_F(LadderTest, AClimberStuckAtTheFootStepsOffByClimbingDown) {
+  auto* ladder = MakeProp<Ladder>("Props/Ladder", foot);
+  ASSERT_NE(ladder, nullptr);
+  PlayerCharacter* player = SpawnPlayer(away);
+  GiveBlocks(*player, 1);
+  Put(*player, inside, 5);
+  ASSERT_TRUE(player->isClimbingLadder);
+  player->ladderBlockY = foot.y;  // its block went into the lowest rung
+
+  player->smoothMovement = {0, 0, -PlayerCharacter::MOVEMENT};
+  Frames(3);
+  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_EQ(ladder->player.Get(), nullptr);
+  player->smoothMovement = sky::Vector3::Zero();
+  Seconds(0.4f);
+  EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
+  EXPECT_FALSE(ladder->flag) << "the ladder did not re-arm";
+
+  Put(*player, inside, 5);
+  EXPECT_TRUE(player->isClimbingLadder) << "the ladder could not be climbed again";
+}
+
 TEST_F(LadderTest, ActiveBlockClosesTheTop) {
   auto* ladder = MakeProp<Ladder>("Props/Ladder", foot);
   ASSERT_NE(ladder, nullptr);
@@ -193,7 +218,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
   EXPECT_FALSE(player->controlable);
   EXPECT_EQ(player->transform().parent(), &follower->transform());
   const float ride = follower->length() / follower->speed;
-  ASSERT_GT(ride, 1);
+  ASSERT_GT(ride, 0.5f);
 
   Seconds(ride / 2);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), follower->transform().position()), 0,

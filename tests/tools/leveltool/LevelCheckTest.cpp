@@ -116,7 +116,8 @@ TEST(LevelCheckTest, ReportsWhatIsBrokenAndWhere) {
        "Fixture/Stage1", "takes 7 characters; there are team colours for 6"},
       {"bridges and inputs disagree",
        [](Json& t) { Component(At(t, "Stage2"), "LevelStage")["inputCraftablesCount"] = 3; },
-       "Fixture/Stage1", "has 2 bridges but Stage2 takes 3 (inputCraftablesCount)"},
+       "Fixture/Stage1",
+       "has 2 ways on (2 bridges, 0 elevators, 0 trampolines) but Stage2 takes 3 (inputCraftablesCount)"},
       {"a malformed input count",
        [](Json& t) { Component(At(t, "Stage2"), "LevelStage")["inputCraftablesCount"] = "two"; },
        "Fixture/Stage2", "inputCraftablesCount must be a whole number of at least 1, not \"two\""},
@@ -191,6 +192,65 @@ TEST(LevelCheckTest, ReportsWhatIsBrokenAndWhere) {
       if (problem.objectPath == c.objectPath && problem.message.rfind(c.message, 0) == 0) found = true;
     EXPECT_TRUE(found) << c.what << ": expected " << c.objectPath << ": " << c.message
                        << "\ngot:" << Describe(problems);
+  }
+}
+
+constexpr const char* PROPS_LEVEL = R"(level name=Props characters=2
+stage width=20 depth=14 climb=3
+bridge x=-5 ladder
+bridge x=0
+elevator x=6
+trampoline x=-6 z=-3
+stage width=20 depth=12 climb=2.5
+bridge x=0
+podium width=14
+)";
+
+Json PropsTemplate() {
+  std::vector<std::string> errors;
+  std::optional<LevelDescription> description = ParseLevelDescription(PROPS_LEVEL, "Props.level", errors);
+  EXPECT_TRUE(description);
+  std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
+  EXPECT_TRUE(layout) << (errors.empty() ? "" : errors.front());
+  return Json::parse(BuildLevelTemplate(*layout).dump());
+}
+
+TEST(LevelCheckTest, PropsMustLeadOntoTheNextStage) {
+  ASSERT_TRUE(CheckLevelTemplate(PropsTemplate(), ASSETS).empty());
+  struct PropCase {
+    const char* what;
+    std::function<void(Json&)> breakIt;
+    std::string path;
+    std::string messageStart;
+  };
+  const std::vector<PropCase> cases = {
+      {"an elevator whose top opens onto the air",
+       [](Json& t) { At(t, "Stage1/Elevator1")["position"][0] = 40; }, "Props/Stage1/Elevator1",
+       "the top of its ride at (40.00, 3.00"},
+      {"a trampoline landing beside the next stage",
+       [](Json& t) {
+         At(t, "Stage1/Trampoline1")["overrides"]["children"]["LandPoint"]["position"][0] = -30;
+       },
+       "Props/Stage1/Trampoline1", "its landing point at (-36.00, 3.00"},
+      {"a trampoline counting up to the podium",
+       [](Json& t) {
+         At(t, "Stage1/Trampoline1")["overrides"]["components"]["Trampoline"]["stageChangeCount"] = 2;
+       },
+       "Props/Stage1/Trampoline1", "its stageChangeCount 2 must lead to a later stage (not to the podium)"},
+      {"a prop nobody counted in",
+       [](Json& t) { Component(At(t, "Stage2"), "LevelStage")["inputCraftablesCount"] = 3; }, "Props/Stage1",
+       "has 4 ways on (2 bridges, 1 elevators, 1 trampolines) but Stage2 takes 3"},
+  };
+  for (const PropCase& c : cases) {
+    Json broken = PropsTemplate();
+    c.breakIt(broken);
+    bool found = false;
+    std::string got;
+    for (const CheckProblem& problem : CheckLevelTemplate(broken, ASSETS)) {
+      got += "\n  " + problem.objectPath + ": " + problem.message;
+      if (problem.objectPath == c.path && problem.message.rfind(c.messageStart, 0) == 0) found = true;
+    }
+    EXPECT_TRUE(found) << c.what << ": expected " << c.path << ": " << c.messageStart << "...\ngot:" << got;
   }
 }
 

@@ -85,12 +85,13 @@ std::string With(const std::string& line) {
 TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
   const std::vector<BadCase> cases = {
       {"unknown statement", With("bridgee x=1"),
-       "M.level:3: unknown statement \"bridgee\" (statements: level, stage, bridge, dummy, decoration, "
-       "notcollectible, podium)"},
+       "M.level:3: unknown statement \"bridgee\" (statements: level, stage, bridge, elevator, trampoline, "
+       "slide, spinner, water, dummy, decoration, notcollectible, podium)"},
       {"unknown key", With("bridge y=1"),
-       "M.level:3: unknown key \"y\" for \"bridge\" (it takes x, dir, angle, canreturn, playeronly)"},
+       "M.level:3: unknown key \"y\" for \"bridge\" (it takes x, dir, angle, canreturn, playeronly, ladder)"},
       {"unknown flag", With("bridge x=1 fast"),
-       "M.level:3: unknown flag \"fast\" for \"bridge\" (it takes x, dir, angle, canreturn, playeronly)"},
+       "M.level:3: unknown flag \"fast\" for \"bridge\" (it takes x, dir, angle, canreturn, playeronly, "
+       "ladder)"},
       {"repeated key", With("bridge x=1 x=2"), "M.level:3: \"x\" is given twice"},
       {"empty value", With("bridge x="), "M.level:3: \"x\" has no value"},
       {"not a number", With("bridge x=left"), "M.level:3: \"x\" must be a number, not \"left\""},
@@ -133,6 +134,20 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
       {"no podium", "level characters=2\nstage width=12 depth=12 climb=3\nbridge\n",
        "M.level: there is no \"podium\" line"},
       {"no level line", "", "M.level: there is no \"level\" line"},
+      {"turned ladder", With("bridge x=0 ladder dir=left"),
+       "M.level:3: a ladder goes straight ahead (no \"dir\")"},
+      {"ladder back down", With("bridge x=0 ladder canreturn"),
+       "M.level:3: a ladder is not a way back down (\"canreturn\")"},
+      {"elevator takes no z", With("elevator x=1 z=2"),
+       "M.level:3: unknown key \"z\" for \"elevator\" (it takes x)"},
+      {"trampoline without z", With("trampoline x=1"), "M.level:3: \"z\" is missing"},
+      {"spinner too fast", With("spinner x=20 z=0 period=0.1"),
+       "M.level:3: \"period\" must be from 0.5 to 60, not 0.1"},
+      {"water twice", "level characters=2\nwater\nwater\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
+       "M.level:3: \"water\" is given twice"},
+      {"slide before a stage",
+       "level characters=2\nslide x=0 z=0\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
+       "M.level:2: \"slide\" needs a \"stage\" line above it"},
       {"overlong line", With("bridge x=0 " + std::string(MAX_LINE_LENGTH, ' ')),
        "M.level:3: the line is longer than 1000 characters"},
   };

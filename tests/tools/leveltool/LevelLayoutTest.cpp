@@ -50,7 +50,19 @@ void ExpectPlayable(const LevelLayout& level, const std::string& what) {
     SCOPED_TRACE(stage.name);
     const IslandLayout& next = i + 1 < level.stages.size() ? level.stages[i + 1].island : level.podium.island;
     if (i + 1 < level.stages.size()) {
-      EXPECT_EQ(level.stages[i + 1].inputs, int(stage.bridges.size()));
+      // One character for each way the player can leave by.
+      EXPECT_EQ(level.stages[i + 1].inputs,
+                int(stage.bridges.size() + stage.elevators.size() + stage.trampolines.size()));
+    }
+    for (const ElevatorLayout& elevator : stage.elevators) {
+      EXPECT_TRUE(StandsOn(stage.island, stage.island.origin + elevator.position));
+      EXPECT_NEAR(elevator.worldExit.y, next.origin.y, 1e-4f);
+      EXPECT_TRUE(StandsOn(next, elevator.worldExit + sky::Vector3{0, 0, 0.5f}));
+    }
+    for (const TrampolineLayout& trampoline : stage.trampolines) {
+      EXPECT_TRUE(StandsOn(stage.island, stage.island.origin + trampoline.position));
+      EXPECT_NEAR(trampoline.worldLand.y, next.origin.y, 1e-4f);
+      EXPECT_TRUE(StandsOn(next, trampoline.worldLand));
     }
     EXPECT_EQ(stage.spawnPlaces.size(), size_t(stage.inputs));
     EXPECT_GE(stage.blockCells, stage.inputs * BLOCKS_PER_INPUT);
@@ -165,6 +177,30 @@ TEST(LevelLayoutTest, RefusesLevelsNobodyCouldPlay) {
       {"dummy in the air",
        "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=0\ndummy x=9 z=0\npodium\n",
        "E.level:4: the dummy is off the stage"},
+      {"elevator into a bridge",
+       "level characters=2\nstage width=16 depth=14 climb=3\nbridge x=0\nelevator x=2\n" + stage2,
+       "E.level:4: this elevator runs into bridge 1 (line 3)"},
+      {"elevator onto the podium",
+       "level characters=1\nstage width=16 depth=14 climb=3\nbridge x=-4\nelevator x=4\npodium width=16\n",
+       "E.level:4: an elevator on the last stage would lift the player onto the podium; it leads to a stage"},
+      {"trampoline onto the podium",
+       "level characters=1\nstage width=16 depth=14 climb=3\nbridge x=-4\ntrampoline x=3 z=-2\npodium\n",
+       "E.level:4: a trampoline on the last stage would throw the player onto the podium; it leads to a "
+       "stage"},
+      {"trampoline on a bridge",
+       "level characters=1\nstage width=16 depth=14 climb=3\nbridge x=0\ntrampoline x=0 z=6\n" + stage2,
+       "E.level:4: the trampoline is off the stage"},
+      {"slide off the stage",
+       "level characters=1\nstage width=16 depth=12 climb=3\nbridge x=-5\nslide x=4 z=0\n" + stage2,
+       "E.level:4: the slide (its steps, deck and chute) reaches off the stage"},
+      {"spinner on the island",
+       "level characters=1\nstage width=16 depth=12 climb=3\nbridge x=0\nspinner x=5 z=0\n" + stage2,
+       "E.level:4: the spinner must turn beside the island (|x| at least 10.50)"},
+      {"ladder wall across a turned bridge",
+       "level characters=2\nstage width=16 depth=14 climb=4\nbridge x=-2 ladder\nbridge x=2 dir=left "
+       "angle=25\n"
+       "stage width=20 depth=12 climb=3\nbridge x=0\npodium\n",
+       "E.level:4: this bridge runs into bridge 1 (line 3)"},
       {"patch off the edge",
        "level characters=1\nstage width=12 depth=12 climb=3\nbridge x=0\nnotcollectible x=5 z=0 "
        "width=4 depth=2\npodium\n",
@@ -176,6 +212,68 @@ TEST(LevelLayoutTest, RefusesLevelsNobodyCouldPlay) {
     ASSERT_FALSE(errors.empty()) << c.what;
     EXPECT_EQ(errors.front(), c.error) << c.what;
   }
+}
+
+// Every prop of a stage, laid out where the game needs it.
+TEST(LevelLayoutTest, PropsStandWhereThePlayerCanUseThem) {
+  const std::string text = R"(level characters=4
+water
+stage width=22 depth=18 climb=3.5
+bridge x=-7
+bridge x=-2 ladder
+bridge x=2.5
+elevator x=7.5
+trampoline x=-6 z=-3
+slide x=5 z=-4
+spinner x=-15 z=0 y=2 period=3
+stage width=22 depth=14 climb=3
+bridge x=-4
+bridge x=4
+podium width=14
+)";
+  std::vector<std::string> errors;
+  std::optional<LevelLayout> level = LayOut(text, "Props.level", errors);
+  ASSERT_TRUE(level) << errors.front();
+  ExpectPlayable(*level, "props");
+  EXPECT_TRUE(level->water);
+  const StageLayout& first = level->stages[0];
+  const IslandLayout& next = level->stages[1].island;
+  EXPECT_EQ(level->stages[1].inputs, 5) << "three bridges, the elevator and the trampoline";
+
+  // The ladder: its top a wall's depth ahead of the foot, on a wall that stands on the lower ground.
+  const BridgeLayout& ladder = first.bridges[1];
+  ASSERT_TRUE(ladder.ladder);
+  EXPECT_EQ(ladder.pieces, 14);
+  EXPECT_NEAR(ladder.worldTop.z - ladder.worldFoot.z, LADDER_WALL_Z, 1e-4f);
+  bool wall = false;
+  for (const GroundBox& box : next.WorldGround())
+    if (box.ContainsXZ(ladder.worldTop + sky::Vector3{0, 0, 0.25f}) &&
+        std::fabs(box.BottomY() - first.island.origin.y) < 1e-3f &&
+        std::fabs(box.TopY() - next.origin.y) < 1e-3f)
+      wall = true;
+  EXPECT_TRUE(wall) << "no wall from the lower ground up to the top of the ladder";
+
+  // The elevator rises the stage's climb; the trampoline lands inside the next island.
+  ASSERT_EQ(first.elevators.size(), 1u);
+  EXPECT_FLOAT_EQ(first.elevators[0].rise, 3.5f);
+  ASSERT_EQ(first.trampolines.size(), 1u);
+  EXPECT_NEAR(first.trampolines[0].worldLand.z,
+              next.origin.z - next.depth * 0.5f + TRAMPOLINE_LANDING_FROM_BACK, 1e-4f);
+
+  // The slide's deck stands SLIDE_DECK_HEIGHT up, reached by steps of one RISE each; no block lies on any of
+  // it, on the pads under the elevator and the trampoline, or on the chute's run-out.
+  int steps = 0, notCollectible = 0;
+  for (const BoxPart& part : first.island.ground) {
+    if (part.name.find("Slide1Step") == 0) ++steps;
+    if (part.name == "Slide1Deck") {
+      EXPECT_FLOAT_EQ(part.center.y + part.size.y * 0.5f, SLIDE_DECK_HEIGHT);
+    }
+    if (part.notCollectible) ++notCollectible;
+  }
+  EXPECT_EQ(steps, int(SLIDE_DECK_HEIGHT / RISE) - 1);
+  EXPECT_EQ(notCollectible, steps + 4);  // the deck, the run-out and the two pads
+  ASSERT_EQ(first.spinners.size(), 1u);
+  EXPECT_FLOAT_EQ(first.spinners[0].period, 3);
 }
 
 TEST(LevelLayoutTest, MarkersKeepBlocksAway) {
