@@ -329,26 +329,29 @@ class DescriptionReader {
   }
 
   void ReadDummy(Statement& s) {
-    PointDescription point;
-    point.line = s.line();
-    bool ok = s.Number("x", -MAX_OFFSET, MAX_OFFSET, true, 0, point.x);
-    ok = s.Number("z", -MAX_OFFSET, MAX_OFFSET, true, 0, point.z) && ok;
+    std::optional<PointDescription> point = Point(s);
     StageDescription& stage = level_.stages.back();
     if (stage.dummy) {
       s.Fail("the stage already has a dummy (line " + std::to_string(stage.dummy->line) + ")");
       return;
     }
-    if (ok) stage.dummy = point;
+    stage.dummy = point;
   }
 
   void ReadDecoration(Statement& s) { ReadPoint(s, level_.stages.back().decorations); }
 
-  void ReadPoint(Statement& s, std::vector<PointDescription>& into) {
+  // x and z, both required; nothing after reporting.
+  static std::optional<PointDescription> Point(Statement& s) {
     PointDescription point;
     point.line = s.line();
     bool ok = s.Number("x", -MAX_OFFSET, MAX_OFFSET, true, 0, point.x);
     ok = s.Number("z", -MAX_OFFSET, MAX_OFFSET, true, 0, point.z) && ok;
-    if (ok) into.push_back(point);
+    if (!ok) return std::nullopt;
+    return point;
+  }
+
+  void ReadPoint(Statement& s, std::vector<PointDescription>& into) {
+    if (std::optional<PointDescription> point = Point(s)) into.push_back(*point);
   }
 
   void ReadElevator(Statement& s) {

@@ -30,13 +30,18 @@ bridge x=0
 podium
 )";
 
-Json FixtureTemplate() {
+// The template the tool builds from a description.
+Json TemplateOf(const char* level, const std::string& file) {
   std::vector<std::string> errors;
-  std::optional<LevelDescription> description = ParseLevelDescription(FIXTURE_LEVEL, "Fixture.level", errors);
+  std::optional<LevelDescription> description = ParseLevelDescription(level, file, errors);
   EXPECT_TRUE(description);
   std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
   EXPECT_TRUE(layout) << (errors.empty() ? "" : errors.front());
   return Json::parse(BuildLevelTemplate(*layout).dump());
+}
+
+Json FixtureTemplate() {
+  return TemplateOf(FIXTURE_LEVEL, "Fixture.level");
 }
 
 // The entry at `path` below the root ("Stage1/SpawnPlaces"), by the names the file gives.
@@ -207,12 +212,7 @@ podium width=14
 )";
 
 Json PropsTemplate() {
-  std::vector<std::string> errors;
-  std::optional<LevelDescription> description = ParseLevelDescription(PROPS_LEVEL, "Props.level", errors);
-  EXPECT_TRUE(description);
-  std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
-  EXPECT_TRUE(layout) << (errors.empty() ? "" : errors.front());
-  return Json::parse(BuildLevelTemplate(*layout).dump());
+  return TemplateOf(PROPS_LEVEL, "Props.level");
 }
 
 TEST(LevelCheckTest, PropsMustLeadOntoTheNextStage) {
