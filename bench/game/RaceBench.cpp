@@ -5,139 +5,127 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "game/Bot/AutoplayBot.h"
-#include "game/Characters/NonPlayerCharacter.h"
-#include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/RaceRun.h"
 
 namespace {
 
-constexpr int LEVELS = 5;
-constexpr int SEEDS[] = {1, 2, 3, 4};
-constexpr float FRAME = 1.0f / 60.0f;
-constexpr float RACE_TIME_LIMIT = 240.0f;
-constexpr float START_TIME_LIMIT = 30.0f;
+using sky::test::BootIntoRace;
+using sky::test::RacePlan;
+using sky::test::RaceResult;
 
-enum class Plan { BOT, PLAYER_OUT };
+constexpr int LEVELS = 30;
+constexpr int LEVELS_PER_GROUP = 10;
+// Two seeds keep the whole run within minutes; races that stall take the whole time limit.
+constexpr int SEEDS[] = {1, 2};
+// Simulated seconds a race is watched: about twice the slowest race of the opponents alone.
+constexpr float RACE_TIME_LIMIT = 480.0f;
 
-struct RaceResult {
-  bool decided = false;
-  bool botWon = false;
-  bool opponentWon = false;
-  bool playerShutOut = false;
-  float seconds = 0;
+// What one template gave over every seed.
+struct LevelStatistics {
+  int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, botShutOuts = 0, undecided = 0;
+  float botSeconds = 0;  // summed over the decided races with the bot
+  int aloneRaces = 0;    // decided races of the opponents alone
+  float aloneSeconds = 0, aloneFastest = RACE_TIME_LIMIT, aloneSlowest = 0;
+  std::string undecidedSeeds;  // " 2 (alone)", to replay a stalled race
+
+  [[nodiscard]] float BotMean() const { return botRaces > 0 ? botSeconds / static_cast<float>(botRaces) : 0; }
+  [[nodiscard]] float AloneMean() const {
+    return aloneRaces > 0 ? aloneSeconds / static_cast<float>(aloneRaces) : 0;
+  }
 };
 
-bool AnOpponentWon() {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return false;
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers)
-    if (opponent && opponent->won) return true;
-  return false;
-}
-
-template <class Done>
-bool StepUntil(sky::test::TestApp& app, Done done, float seconds) {
-  const int frames = static_cast<int>(seconds / FRAME);
-  for (int i = 0; i < frames && !done(); ++i)
-    app.host().StepFrame();
-  return done();
-}
-
-std::unique_ptr<sky::test::TestApp> BootIntoRace(int level, int seed, bool idle) {
-  skystairs::AppOptions options;
-  options.autoplay = true;
-  options.autoplayIdle = idle;
-  options.level = level;
-  options.seed = seed;
-  auto app = std::make_unique<sky::test::TestApp>(options);
-  if (!app->Boot()) return nullptr;
-  if (!StepUntil(
-          *app, [] { return GameManager::CurrentState() == GameManager::State::PLAYING; }, START_TIME_LIMIT))
-    return nullptr;
-  return app;
-}
-
-// One race. With the player out (it falls off at the start) the opponents race on alone to the podium,
-// which times a whole race on every template, also where a standing player would be shut out early.
-RaceResult RunRace(int level, int seed, Plan plan) {
-  RaceResult result;
-  auto app = BootIntoRace(level, seed, plan != Plan::BOT);
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (!app || generator == nullptr || !generator->Player) return result;
-  PlayerCharacter* player = generator->Player.Get();
-  if (plan == Plan::PLAYER_OUT) {
-    sky::Vector3 off = player->transform().position();
-    off.y = -6;
-    player->transform().SetPosition(off);
+LevelStatistics PlayLevel(int level) {
+  LevelStatistics stats;
+  for (int seed : SEEDS) {
+    // Watched on after a fall: the opponents race to the podium and the race time is a whole race's.
+    const sky::test::RaceOutcome withBot = sky::test::RunRace(
+        {.level = level, .seed = seed, .plan = RacePlan::BOT, .timeLimit = RACE_TIME_LIMIT});
+    if (withBot.playerFell) ++stats.botFalls;
+    switch (withBot.result) {
+      case RaceResult::BOT_WON:
+        ++stats.botWins;
+        break;
+      case RaceResult::OPPONENT_WON:
+        ++stats.opponentWins;
+        break;
+      case RaceResult::BOT_SHUT_OUT:
+        ++stats.botShutOuts;
+        break;
+      default:
+        ++stats.undecided;
+        stats.undecidedSeeds += " " + std::to_string(seed) + " (bot)";
+        break;
+    }
+    if (withBot.Decided()) {
+      stats.botSeconds += withBot.seconds;
+      ++stats.botRaces;
+    }
+    const sky::test::RaceOutcome alone = sky::test::RunRace(
+        {.level = level, .seed = seed, .plan = RacePlan::PLAYER_OUT, .timeLimit = RACE_TIME_LIMIT});
+    if (alone.result != RaceResult::OPPONENT_WON) {
+      ++stats.undecided;
+      stats.undecidedSeeds += " " + std::to_string(seed) + " (alone)";
+      continue;
+    }
+    stats.aloneSeconds += alone.seconds;
+    stats.aloneFastest = std::min(stats.aloneFastest, alone.seconds);
+    stats.aloneSlowest = std::max(stats.aloneSlowest, alone.seconds);
+    ++stats.aloneRaces;
   }
-  const float start = sky::Time::time();
-  auto done = [&] {
-    if (player->won || AnOpponentWon()) return true;
-    return plan == Plan::BOT && player->failed && !player->canRevive;
-  };
-  result.decided = StepUntil(*app, done, RACE_TIME_LIMIT);
-  result.seconds = sky::Time::time() - start;
-  result.botWon = player->won;
-  result.opponentWon = AnOpponentWon();
-  result.playerShutOut = plan == Plan::BOT && player->failed && !player->canRevive;
-  return result;
+  return stats;
 }
 
 // Not a timing: plays every template with the bot and with the player out over a few seeds and prints who
-// won and how long the races took. Runs once.
+// won and how long the races took, then the bot's win rate and the opponents' mean time by tens of levels,
+// where the rise in difficulty shows. Runs once.
 void BM_RaceStatistics(benchmark::State& state) {
-  int botWins = 0, opponentWins = 0, shutOuts = 0, undecided = 0;
-  std::vector<std::string> lines;
+  std::vector<LevelStatistics> levels;
   for (auto _ : state) {
-    for (int level = 1; level <= LEVELS; ++level) {
-      float botSeconds = 0, aloneSeconds = 0;
-      float aloneFastest = RACE_TIME_LIMIT, aloneSlowest = 0;
-      int botRaces = 0, aloneRaces = 0, levelBotWins = 0, levelOpponentWins = 0;
-      for (int seed : SEEDS) {
-        const RaceResult withBot = RunRace(level, seed, Plan::BOT);
-        if (!withBot.decided) ++undecided;
-        if (withBot.botWon) ++levelBotWins;
-        if (withBot.opponentWon) ++levelOpponentWins;
-        if (withBot.playerShutOut) ++shutOuts;
-        if (withBot.decided) {
-          botSeconds += withBot.seconds;
-          ++botRaces;
-        }
-        const RaceResult alone = RunRace(level, seed, Plan::PLAYER_OUT);
-        if (alone.decided && alone.opponentWon) {
-          aloneSeconds += alone.seconds;
-          aloneFastest = std::min(aloneFastest, alone.seconds);
-          aloneSlowest = std::max(aloneSlowest, alone.seconds);
-          ++aloneRaces;
-        } else {
-          ++undecided;
-        }
-      }
-      botWins += levelBotWins;
-      opponentWins += levelOpponentWins;
-      char line[256];
-      std::snprintf(line, sizeof(line),
-                    "Map%d: bot %d wins, opponents %d wins, race with the bot %.1f s, opponents alone %.1f s "
-                    "(%.1f to %.1f s)",
-                    level, levelBotWins, levelOpponentWins, botRaces > 0 ? botSeconds / botRaces : 0.0f,
-                    aloneRaces > 0 ? aloneSeconds / aloneRaces : 0.0f, aloneRaces > 0 ? aloneFastest : 0.0f,
-                    aloneSlowest);
-      lines.emplace_back(line);
-    }
+    levels.clear();
+    for (int level = 1; level <= LEVELS; ++level)
+      levels.push_back(PlayLevel(level));
   }
-  for (const std::string& line : lines)
-    std::printf("%s\n", line.c_str());
+  int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, shutOuts = 0, undecided = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const LevelStatistics& s = levels[i];
+    std::printf(
+        "Map%zu: bot %d wins, opponents %d wins (bot fell %d, shut out %d), race with the bot %.1f s, "
+        "opponents alone %.1f s (%.1f to %.1f s)%s%s\n",
+        i + 1, s.botWins, s.opponentWins, s.botFalls, s.botShutOuts, s.BotMean(), s.AloneMean(),
+        s.aloneRaces > 0 ? s.aloneFastest : 0.0f, s.aloneSlowest,
+        s.undecided > 0 ? ", undecided on seeds" : "", s.undecidedSeeds.c_str());
+    botRaces += static_cast<int>(std::size(SEEDS));
+    botWins += s.botWins;
+    opponentWins += s.opponentWins;
+    botFalls += s.botFalls;
+    shutOuts += s.botShutOuts;
+    undecided += s.undecided;
+  }
+  std::string groups;
+  for (size_t first = 0; first < levels.size(); first += LEVELS_PER_GROUP) {
+    const size_t last = std::min(levels.size(), first + LEVELS_PER_GROUP);
+    float seconds = 0;
+    int races = 0;
+    for (size_t i = first; i < last; ++i) {
+      seconds += levels[i].aloneSeconds;
+      races += levels[i].aloneRaces;
+    }
+    char group[96];
+    std::snprintf(group, sizeof(group), ", Map%zu-%zu %.1f s", first + 1, last,
+                  races > 0 ? seconds / static_cast<float>(races) : 0.0f);
+    groups += group;
+  }
+  std::printf("All: bot won %d of %d races (%.0f%%); opponents alone%s\n", botWins, botRaces,
+              botRaces > 0 ? 100.0 * botWins / botRaces : 0.0, groups.c_str());
   state.counters["botWins"] = botWins;
   state.counters["opponentWins"] = opponentWins;
+  state.counters["botFalls"] = botFalls;
   state.counters["botShutOut"] = shutOuts;
   state.counters["undecided"] = undecided;
 }

@@ -129,6 +129,8 @@ void NonPlayerCharacter::Update() {
       HeadForBridge(GetDestinationBridge());
   }
 
+  if (HeldUpOnTheWayUp()) OnCollectiblesFinished();
+
   const sky::NavMeshAgent* navigation = agent.Get();
   if (navigation == nullptr || !navigation->enabled() || navigation->pathPending()) return;
   if (sky::Vector3::Distance(transform().position(), destination) >= ARRIVAL_DISTANCE && !PathEndedShort())
@@ -171,6 +173,25 @@ void NonPlayerCharacter::StandUpright() {
     return;
   }
   transform().SetRotation(sky::Quaternion::Euler(0, transform().eulerAngles().y, 0));
+}
+
+// Held up on the way up a bridge (by someone coming down it, too narrow to pass, or by someone stopped
+// ahead): it steps back down to let them by and decides again at the foot, where it still has its blocks.
+bool NonPlayerCharacter::HeldUpOnTheWayUp() {
+  const float y = transform().position().y;
+  if (!isOnBridge || isReturningBridge || isBridgeLadder || !bridgeDestination || IsRagdolled()) {
+    climbCheckTime_ = -1;
+    return false;
+  }
+  // Progress is a rise of HELD_UP_RISE over the best height so far, so jostling in place does not count.
+  if (climbCheckTime_ < 0 || y > climbCheckY_ + HELD_UP_RISE) {
+    climbCheckTime_ = playTime;
+    climbCheckY_ = y;
+    return false;
+  }
+  if (playTime - climbCheckTime_ < HELD_UP_SECONDS) return false;
+  climbCheckTime_ = -1;
+  return true;
 }
 
 // The agent went as far as the mesh lets it towards a destination it cannot reach (a block just off the

@@ -27,6 +27,10 @@ class NonPlayerCharacter : public Character {
   static constexpr sky::Vector3 BRIDGE_END_OFFSET{0, 0, 1};
   // An agent whose path ends this close to where it stands has gone as far as the mesh lets it.
   static constexpr float PATH_END_DISTANCE = 0.05f;
+  // On the way up a bridge, getting no higher by this much for that many seconds means someone blocks the
+  // way.
+  static constexpr float HELD_UP_SECONDS = 2.0f;
+  static constexpr float HELD_UP_RISE = 0.3f;  // more than a step; a climb rises metres a second
 
   sky::Ref<sky::NavMeshAgent> agent;
   bool started = false;
@@ -84,7 +88,10 @@ class NonPlayerCharacter : public Character {
   // Out of blocks halfway up a ladder link: down the ladder to its foot, then the agent takes over again.
   void ClimbDownLadder(sky::Vector3 foot);
   [[nodiscard]] bool PathEndedShort() const;
+  [[nodiscard]] bool HeldUpOnTheWayUp();
 
   bool climbingDown_ = false;
+  float climbCheckTime_ = -1;  // when the climb last got higher; negative when not climbing
+  float climbCheckY_ = 0;      // the height it got to then
   sky::Tween climbDownTween_;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/TextMesh.h"
 #include "tests/game/Opponents/OpponentScene.h"
@@ -281,6 +282,56 @@ TEST_F(OpponentTest, WithEnoughBlocksItBuildsTheWholeBridgeAndGoesThroughTheGate
       << "it stands on the upper stage";
   // On the new stage it decides afresh: carrying one, it gathers the nearest block there.
   EXPECT_LT(sky::Vector3::Distance(opponent->destination, waiting->transform().position()), 1e-3f);
+}
+
+// Someone stands in the way up (as another character coming down a bridge too narrow to pass does): the
+// opponent steps back down to let them by, keeps the blocks it has not spent, and builds on once the way is
+// clear.
+TEST_F(OpponentTest, HeldUpOnABridgeItStepsBackDownAndBuildsOnOnceTheWayIsClear) {
+  constexpr int PIECES = 10;
+  constexpr int CARRIED = 12;
+  constexpr float BLOCKED_AT = 7.5f;  // pieces up the bridge, where someone stands
+  const sky::Vector3 foot{0, 0, 8};
+  LevelStage* stage = MakeStage({0, 0, 0}, 2, 10, -10, 8.5f);
+  CraftableBridge* bridge = MakeBridge(*stage, foot, PIECES);
+  MakeStageAbove(foot, PIECES, 1, 10, 10);
+  Bake();
+  sky::GameObject* blocker = sky::GameObject::Create("SomeoneInTheWay");
+  blocker->transform().SetPosition(foot + sky::Vector3{0, RISE * BLOCKED_AT, RUN * BLOCKED_AT});
+  blocker->AddComponent<sky::NavMeshObstacle>()->radius = 0.5f;
+  NonPlayerCharacter* opponent = SpawnOpponent({0, 0, -6}, BLUE);
+  GiveBlocks(*opponent, CARRIED);
+  StartNow(*opponent);
+  opponent->ChooseDestination(CARRIED);
+  ASSERT_EQ(opponent->bridgeDestination.Get(), bridge);
+
+  // It stops getting higher when it meets the one in the way, and turns once it has got no higher for a
+  // while.
+  float highest = 0, highestAt = 0, elapsed = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        elapsed += STEP;
+        if (!opponent->isOnBridge) highestAt = elapsed;
+        if (opponent->transform().position().y > highest + 0.01f) {
+          highest = opponent->transform().position().y;
+          highestAt = elapsed;
+        }
+        return opponent->isReturningBridge;
+      },
+      10))
+      << "it waited on the bridge for ever";
+  EXPECT_LT(elapsed - highestAt, NonPlayerCharacter::HELD_UP_SECONDS + 0.1f);
+  EXPECT_GT(highest, RISE * 2) << "it climbed a little first";
+  EXPECT_LT(highest, RISE * BLOCKED_AT);
+  const int kept = opponent->GetCollectiblesCount();
+  EXPECT_EQ(kept, CARRIED - bridge->GetColorCraftPiecesCount(BLUE));
+  EXPECT_GT(kept, 0);
+  ASSERT_TRUE(RunUntil([&] { return !opponent->isOnBridge; }, 10)) << "it never got off the bridge";
+  EXPECT_EQ(opponent->GetCollectiblesCount(), kept) << "stepping back costs nothing";
+
+  sky::Engine::Current().Destroy(blocker);
+  ASSERT_TRUE(RunUntil([&] { return opponent->currentStage == 1; }, 20)) << "it never built on";
+  EXPECT_EQ(bridge->CompletedColor, BLUE);
 }
 
 // ---- ladders ------------------------------------------------------------------------------------------
