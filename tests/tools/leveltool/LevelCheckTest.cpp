@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/leveltool/TemplateEdits.h"
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
 #include "tools/leveltool/LevelToolCommands.h"
 
 namespace leveltool {
 namespace {
+
+using test::At;
+using test::Component;
+using test::Remove;
 
 using Json = nlohmann::json;
 
@@ -42,33 +47,6 @@ Json TemplateOf(const char* level, const std::string& file) {
 
 Json FixtureTemplate() {
   return TemplateOf(FIXTURE_LEVEL, "Fixture.level");
-}
-
-// The entry at `path` below the root ("Stage1/SpawnPlaces"), by the names the file gives.
-Json& At(Json& root, const std::string& path) {
-  Json* current = &root;
-  std::stringstream segments(path);
-  std::string name;
-  while (std::getline(segments, name, '/')) {
-    Json* next = nullptr;
-    for (Json& child : (*current)["children"])
-      if (child.value("name", "") == name) next = &child;
-    if (next == nullptr) throw std::runtime_error("no fixture object " + path);
-    current = next;
-  }
-  return *current;
-}
-
-void Remove(Json& root, const std::string& parentPath, const std::string& name) {
-  Json& children = At(root, parentPath)["children"];
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i].value("name", "") == name) children.erase(i);
-}
-
-Json& Component(Json& object, const std::string& type) {
-  for (Json& component : object["components"])
-    if (component["type"] == type) return component;
-  throw std::runtime_error("no fixture component " + type);
 }
 
 std::string Describe(const std::vector<CheckProblem>& problems) {

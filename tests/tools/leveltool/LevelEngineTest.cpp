@@ -31,9 +31,9 @@
 #include "game/Level/LevelPool.h"
 #include "game/Level/LevelStage.h"
 #include "game/Level/Podium.h"
+#include "tests/support/GameData.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
-#include "tests/support/GameData.h"
 
 namespace leveltool {
 namespace {

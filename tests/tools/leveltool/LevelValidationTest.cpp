@@ -15,11 +15,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/tools/leveltool/TemplateEdits.h"
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
 
 namespace leveltool {
 namespace {
+
+using test::At;
+using test::Component;
+using test::Remove;
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -48,33 +53,6 @@ Json FixtureLevel() {
 Json ReadJsonFile(const fs::path& path) {
   std::ifstream in(path);
   return Json::parse(in);
-}
-
-// The entry at `path` below the root ("Stage1/SpawnPlaces"), by the names the file gives.
-Json& At(Json& root, const std::string& path) {
-  Json* current = &root;
-  std::stringstream segments(path);
-  std::string name;
-  while (std::getline(segments, name, '/')) {
-    Json* next = nullptr;
-    for (Json& child : (*current)["children"])
-      if (child.value("name", "") == name) next = &child;
-    if (next == nullptr) throw std::runtime_error("no fixture object " + path);
-    current = next;
-  }
-  return *current;
-}
-
-Json& Component(Json& object, const std::string& type) {
-  for (Json& component : object["components"])
-    if (component["type"] == type) return component;
-  throw std::runtime_error("no fixture component " + type);
-}
-
-void Remove(Json& root, const std::string& parentPath, const std::string& name) {
-  Json& children = At(root, parentPath)["children"];
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i].value("name", "") == name) children.erase(i);
 }
 
 // The configurations and the one level of a fixture assets folder; the nested templates, layers and skin
