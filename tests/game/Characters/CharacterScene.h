@@ -1,7 +1,6 @@
 #pragma once
-// A small world for the character tests: an engine on a virtual clock of one physics step per frame with
-// input, UI, physics, tweens and animation; the game's layers and types; the event bus; the level registry
-// and game state without their life cycles; a 576 × 1280 screen; and a first stage with solid ground and
+// A small world for the character tests, on the character world's engine (no navigation): the event bus;
+// the level registry and game state without their life cycles; and a first stage with solid ground and
 // spawn places. The player and opponents are the real character templates, so their figures, animator and
 // trigger volumes are the ones the game uses.
 #include <gtest/gtest.h>
@@ -10,30 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "Framework/Core/CRandom.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Progression/ProgressionTypes.h"
-#include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/data/LayerNames.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
@@ -44,21 +35,18 @@
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
 #include "game/Props/Ladder.h"
-#include "tests/support/GameData.h"
+#include "tests/support/CharacterWorld.h"
 
 namespace characters_test {
 
-constexpr float STEP = 0.02f;
 constexpr int RANDOM_SEED = 424242;
-constexpr float RISE = 0.25f;
-constexpr float RUN = 0.5f;
-inline const sky::Color RED{0.9f, 0.1f, 0.1f, 1};
-inline const sky::Color BLUE{0.1f, 0.2f, 0.9f, 1};
-inline const sky::Color GREEN{0.1f, 0.8f, 0.2f, 1};
-
-inline std::string SourcePath(const std::string& relative) {
-  return std::string(SKYSTAIRS_SOURCE_DIR) + "/" + relative;
-}
+using sky::test::BLUE;
+using sky::test::GREEN;
+using sky::test::RED;
+using sky::test::RISE;
+using sky::test::RUN;
+using sky::test::SourcePath;
+using sky::test::STEP;
 
 // The events a test wants to see, in the order they were raised.
 struct RaisedEvents {
@@ -68,21 +56,10 @@ struct RaisedEvents {
   std::vector<Events::Game::PlayerColorChange> colorChanges;
 };
 
-class CharacterScene : public ::testing::Test {
+class CharacterScene : public sky::test::CharacterWorld {
  protected:
-  CharacterScene() {
-    EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
-    CraftPiece::ResetSharedMaterials();
-    sky::Screen::SetSize(576, 1280);
-    sky::Resources::SetRoot(SourcePath("assets"));
-    engine.UseVirtualClock(STEP);
-    input = engine.AddModule<sky::InputModule>();
-    engine.AddModule<sky::ui::UiModule>();
-    engine.AddModule<sky::PhysicsModule>();
-    engine.AddModule<sky::TweenModule>();
-    engine.AddModule<sky::AnimationModule>();
+  CharacterScene() : CharacterWorld(Navigation::OFF, RANDOM_SEED) {
     script = std::make_unique<sky::ScriptedInput>(*input);
-    Utils::CRandom::Seed(RANDOM_SEED);
 
     sky::GameObject* bus = sky::GameObject::Create("Bus");
     bus->AddComponent<EventManager>();
@@ -106,11 +83,6 @@ class CharacterScene : public ::testing::Test {
 
     stage0 = MakeStage("Stage0", {0, 0, 0}, 2, {{-2, 0.15f, -4}, {2, 0.15f, -4}});
   }
-  ~CharacterScene() override {
-    CraftPiece::ResetSharedMaterials();
-    sky::Screen::State() = sky::ScreenState{};
-  }
-
   // A stage standing at `position` on a ground of 60 × 60 whose top is the stage's y, with spawn places at
   // `spawns` (none: no "SpawnPlaces" child at all), registered as the next stage of the level.
   LevelStage* MakeStage(const std::string& name, sky::Vector3 position, int inputs,
@@ -143,11 +115,7 @@ class CharacterScene : public ::testing::Test {
     root->SetLayer(sky::PhysicsLayers::NameToLayer("Trigger"));
     root->transform().SetPosition(foot);
     sky::GameObject* piecesParent = sky::GameObject::Create("Pieces", &root->transform());
-    for (int j = 0; j < pieceCount; ++j) {
-      sky::GameObject* piece = sky::Resources::Instantiate("Bridges/Piece", &piecesParent->transform());
-      EXPECT_NE(piece, nullptr) << log.Dump();
-      piece->transform().SetLocalPosition({0, RISE * static_cast<float>(j), RUN * static_cast<float>(j)});
-    }
+    AddStairPieces(piecesParent->transform(), pieceCount);
     const sky::Vector3 top{0, RISE * static_cast<float>(pieceCount), RUN * static_cast<float>(pieceCount)};
     sky::GameObject* start = sky::GameObject::Create("Start", &root->transform());
     start->transform().SetLocalPosition({0, 0, -0.5f});
@@ -185,18 +153,6 @@ class CharacterScene : public ::testing::Test {
     return opponent;
   }
 
-  // Plain blocks on the character's back: enough for what is counted and spent.
-  static void GiveBlocks(Character& character, int count) {
-    for (int i = 0; i < count; ++i)
-      sky::GameObject::Create("Block" + std::to_string(i), &character.collectiblesParent->transform());
-  }
-
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i)
-      engine.Step();
-  }
-  void Seconds(float seconds) { Frames(static_cast<int>(seconds / STEP + 0.5f)); }
-
   void TouchDown(sky::Vector2 at, int finger = 0) {
     script->TouchDown(at, finger);
     engine.Step();
@@ -210,10 +166,6 @@ class CharacterScene : public ::testing::Test {
     engine.Step();
   }
 
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
-  sky::InputModule* input = nullptr;
   std::unique_ptr<sky::ScriptedInput> script;
   LevelGenerator* generator = nullptr;
   GameManager* game = nullptr;

@@ -1,43 +1,31 @@
 #pragma once
-// A small walkable world for the opponent tests: an engine on a virtual clock of one physics step per frame
-// with input, UI, navigation, physics, tweens and animation; the game's layers and types; the event bus; the
-// level registry (listening, so the end of a race runs as in the game) and a game state without its life
-// cycle. Stages are solid ground boxes under one navigation surface that bakes ground and bridge pieces, as
-// the level templates do; bridges are built from the real piece template with a gate trigger at the top;
+// A small walkable world for the opponent tests, on the character world's engine with navigation: the event
+// bus; the level registry (listening, so the end of a race runs as in the game) and a game state without its
+// life cycle. Stages are solid ground boxes under one navigation surface that bakes ground and bridge pieces,
+// as the level templates do; bridges are built from the real piece template with a gate trigger at the top;
 // opponents, the player and blocks are the real templates.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Framework/Core/CRandom.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Progression/ProgressionTypes.h"
-#include "engine/anim/AnimationModule.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/data/LayerNames.h"
 #include "engine/data/Registry.h"
-#include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshLink.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavigationModule.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftPiece.h"
@@ -50,46 +38,28 @@
 #include "game/Level/LevelStage.h"
 #include "game/Level/Podium.h"
 #include "game/Props/Ladder.h"
-#include "tests/support/GameData.h"
+#include "tests/support/CharacterWorld.h"
 
 namespace opponents_test {
 
-constexpr float STEP = 0.02f;
 constexpr int RANDOM_SEED = 777001;
-constexpr float RISE = 0.25f;
-constexpr float RUN = 0.5f;
-inline const sky::Color RED{0.9f, 0.1f, 0.1f, 1};
-inline const sky::Color BLUE{0.1f, 0.2f, 0.9f, 1};
-inline const sky::Color GREEN{0.1f, 0.8f, 0.2f, 1};
-inline const sky::Color YELLOW{0.95f, 0.85f, 0.1f, 1};
-inline const sky::Color PURPLE{0.6f, 0.1f, 0.8f, 1};
-
-inline std::string SourcePath(const std::string& relative) {
-  return std::string(SKYSTAIRS_SOURCE_DIR) + "/" + relative;
-}
+using sky::test::BLUE;
+using sky::test::GREEN;
+using sky::test::PURPLE;
+using sky::test::RED;
+using sky::test::RISE;
+using sky::test::RUN;
+using sky::test::STEP;
+using sky::test::YELLOW;
 
 struct RaisedEvents {
   std::vector<Events::Progression::Fail> fails;
   int wins = 0;
 };
 
-class OpponentScene : public ::testing::Test {
+class OpponentScene : public sky::test::CharacterWorld {
  protected:
-  OpponentScene() {
-    EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
-    CraftPiece::ResetSharedMaterials();
-    sky::Screen::SetSize(576, 1280);
-    sky::Resources::SetRoot(SourcePath("assets"));
-    engine.UseVirtualClock(STEP);
-    input = engine.AddModule<sky::InputModule>();
-    engine.AddModule<sky::ui::UiModule>();
-    // Agents move before the physics step, so triggers see them where they are.
-    engine.AddModule<sky::NavigationModule>();
-    engine.AddModule<sky::PhysicsModule>();
-    engine.AddModule<sky::TweenModule>();
-    engine.AddModule<sky::AnimationModule>();
-    Utils::CRandom::Seed(RANDOM_SEED);
-
+  OpponentScene() : CharacterWorld(Navigation::ON, RANDOM_SEED) {
     sky::GameObject* bus = sky::GameObject::Create("Bus");
     bus->AddComponent<EventManager>();
     // The game state without its life cycle: tests set it.
@@ -113,11 +83,6 @@ class OpponentScene : public ::testing::Test {
     surface->layerMask = sky::LayerMask::GetMask({"Ground", "BridgePiece"});
     engine.Step();  // the registry starts listening
   }
-  ~OpponentScene() override {
-    CraftPiece::ResetSharedMaterials();
-    sky::Screen::State() = sky::ScreenState{};
-  }
-
   // A stage at `position` whose ground (top at the stage's y) spans x in [-halfWidth, halfWidth] and z in
   // [minZ, maxZ] around it, registered as the next stage of the level.
   LevelStage* MakeStage(sky::Vector3 position, int inputs, float halfWidth, float minZ, float maxZ) {
@@ -140,11 +105,7 @@ class OpponentScene : public ::testing::Test {
   CraftableBridge* MakeBridge(LevelStage& stage, sky::Vector3 foot, int pieceCount) {
     sky::GameObject* root = BridgeRoot(stage, foot);
     sky::GameObject* piecesParent = sky::GameObject::Create("Pieces", &root->transform());
-    for (int j = 0; j < pieceCount; ++j) {
-      sky::GameObject* piece = sky::Resources::Instantiate("Bridges/Piece", &piecesParent->transform());
-      EXPECT_NE(piece, nullptr) << log.Dump();
-      piece->transform().SetLocalPosition({0, RISE * static_cast<float>(j), RUN * static_cast<float>(j)});
-    }
+    AddStairPieces(piecesParent->transform(), pieceCount);
     const sky::Vector3 top{0, RISE * static_cast<float>(pieceCount), RUN * static_cast<float>(pieceCount)};
     return FinishBridge(*root, *piecesParent, top, top + sky::Vector3{0, 1, 0.25f});
   }
@@ -246,12 +207,6 @@ class OpponentScene : public ::testing::Test {
     return block;
   }
 
-  // Plain blocks on the character's back: enough for what is counted and spent.
-  static void GiveBlocks(Character& character, int count) {
-    for (int i = 0; i < count; ++i)
-      sky::GameObject::Create("Carried" + std::to_string(i), &character.collectiblesParent->transform());
-  }
-
   // Starts the opponent at once, as its start delay running out would.
   void StartNow(NonPlayerCharacter& opponent) {
     opponent.startDelay = 0;
@@ -259,27 +214,6 @@ class OpponentScene : public ::testing::Test {
     ASSERT_TRUE(opponent.started);
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i)
-      engine.Step();
-  }
-  void Seconds(float seconds) { Frames(static_cast<int>(seconds / STEP + 0.5f)); }
-
-  // Steps until `done` holds, at most `seconds`; whether it held.
-  template <class Done>
-  bool RunUntil(Done done, float seconds) {
-    const int frames = static_cast<int>(seconds / STEP + 0.5f);
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      engine.Step();
-    }
-    return done();
-  }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
-  sky::InputModule* input = nullptr;
   GameManager* game = nullptr;
   LevelGenerator* generator = nullptr;
   sky::GameObject* level = nullptr;
