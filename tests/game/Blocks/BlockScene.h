@@ -22,6 +22,7 @@
 #include "game/Blocks/Block.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Level/LevelStage.h"
+#include "tests/support/GameData.h"
 
 namespace blocks_test {
 
@@ -33,14 +34,8 @@ inline const sky::Color GREEN{0.1f, 0.8f, 0.2f, 1};
 class BlockScene : public ::testing::Test {
  protected:
   BlockScene() {
-    RegisterFrameworkCoreTypes();
-    sky::RegisterPhysicsTypes();
-    sky::RegisterRenderTypes();
-    sky::RequireComponentType<Block>("Block");
-    sky::RequireComponentType<Collectible>("Collectible");
+    EXPECT_TRUE(sky::test::PrepareGameData());
     sky::Resources::SetRoot(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets");
-    EXPECT_TRUE(
-        sky::PhysicsLayers::LoadFile(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets/Physics/Layers.json"));
     engine.UseVirtualClock(STEP);
     engine.AddModule<sky::PhysicsModule>();
     engine.AddModule<sky::TweenModule>();

@@ -29,6 +29,7 @@
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelStage.h"
 #include "game/Props/Ladder.h"
+#include "tests/support/GameData.h"
 
 namespace bridges_test {
 
@@ -42,14 +43,8 @@ class BridgeScene : public ::testing::Test {
  protected:
   BridgeScene() {
     CraftPiece::ResetSharedMaterials();
-    RegisterFrameworkCoreTypes();
-    sky::RegisterPhysicsTypes();
-    sky::RegisterRenderTypes();
-    sky::RequireComponentType<CraftPiece>("CraftPiece");
-    sky::RequireComponentType<CraftableBridge>("CraftableBridge");
+    EXPECT_TRUE(sky::test::PrepareGameData());
     sky::Resources::SetRoot(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets");
-    EXPECT_TRUE(
-        sky::PhysicsLayers::LoadFile(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets/Physics/Layers.json"));
     engine.UseVirtualClock(STEP);
     engine.AddModule<sky::PhysicsModule>();
     engine.AddModule<sky::TweenModule>();
