@@ -14,9 +14,9 @@
 #include "Framework/Progression/ProgressionTypes.h"
 #include "Framework/Skins/SkinsTypes.h"
 #include "engine/anim/AnimationModule.h"
-#include "engine/core/Time.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Time.h"
 #include "engine/data/LayerNames.h"
 #include "engine/data/Resources.h"
 #include "engine/nav/NavigationModule.h"
@@ -158,7 +158,8 @@ bool AppHost::Boot() {
   }
   AddModules();
   if (!LoadFirstScene()) return false;
-  if (options_.autoplay || options_.autoplayIdle || (!window_ && options_.autoplayWhenHeadless)) StartAutoplay();
+  if (options_.autoplay || options_.autoplayIdle || (!window_ && options_.autoplayWhenHeadless))
+    StartAutoplay();
   return true;
 }
 
@@ -188,7 +189,8 @@ void AppHost::PrintAutoplayOutcome() const {
     std::printf("Autoplay: %s unfinished after %.1f s of game time.\n", level.c_str(), sky::Time::time());
     return;
   }
-  std::printf("Autoplay: %s %s in %.1f s of play.\n", bot->Summary().c_str(), level.c_str(), bot->playSeconds);
+  std::printf("Autoplay: %s %s in %.1f s of play.\n", bot->Summary().c_str(), level.c_str(),
+              bot->playSeconds);
 }
 
 bool AppHost::LoadFirstScene() {

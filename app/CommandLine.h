@@ -26,7 +26,7 @@ struct AppOptions {
   bool autoplayIdle = false;   // the bot only taps to start; the opponents race alone
   // Set by main() for a run without limits: headless, such a run is the autoplay demo.
   bool autoplayWhenHeadless = false;
-  int level = 0;  // a common level to play first (0: the saved progress)
+  int level = 0;                // a common level to play first (0: the saved progress)
   bool validateLevels = false;  // check every level the sequence can play, print the problems and exit
   bool showHelp = false;
 };

@@ -110,5 +110,7 @@ void GameSaveManager::Drain() {
 }  // namespace Internal
 
 namespace Internal {
-void GameSaveManager::QueueInit() { ResourceManager::Queue([this] { Init(); }, "Internal.GameSaveManager"); }
+void GameSaveManager::QueueInit() {
+  ResourceManager::Queue([this] { Init(); }, "Internal.GameSaveManager");
+}
 }  // namespace Internal

@@ -39,7 +39,8 @@ std::unique_ptr<sky::test::TestApp> BootLevel(int level, bool autoplay) {
   auto app = std::make_unique<sky::test::TestApp>(options);
   if (!app->Boot()) return nullptr;
   StepUntil(*app, [] {
-    return LevelReadyToPlay() && LevelManager::instance && LevelManager::instance->GetCommonLevelNumber() == 1;
+    return LevelReadyToPlay() && LevelManager::instance &&
+           LevelManager::instance->GetCommonLevelNumber() == 1;
   });
   return app;
 }

@@ -61,7 +61,7 @@ class Window {
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id → our finger id
-  std::shared_ptr<GamepadRumble> rumble_;          // haptics as controller rumble
+  std::shared_ptr<GamepadRumble> rumble_;         // haptics as controller rumble
 };
 
 }  // namespace sky

@@ -1,6 +1,5 @@
 #include "game/Flow/GameManager.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -16,12 +15,12 @@
 #include "Framework/Core/Singleton.h"
 #include "Framework/Core/VibrationManager.h"
 #include "engine/core/Log.h"
-#include "engine/render/Window.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Window.h"
 
 sky::Ref<GameManager> GameManager::instance;
 

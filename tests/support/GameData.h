@@ -28,7 +28,8 @@ inline bool PrepareGameData() {
     return true;
   }();
   (void)registered;
-  const bool layers = PhysicsLayers::LoadFile(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets/Physics/Layers.json");
+  const bool layers =
+      PhysicsLayers::LoadFile(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets/Physics/Layers.json");
   LayerNames::SetLookup(&PhysicsLayers::NameToLayer, &PhysicsLayers::LayerToName);
   return layers;
 }

@@ -32,7 +32,8 @@ Playthrough PlayLevel(int level, int seed) {
   if (bot == nullptr) return result;
   // The frame cap only guards against a run that never ends; the time limit is what the test checks.
   const int frameCap = static_cast<int>((LEVEL_TIME_LIMIT + 30.0f) * 60.0f);
-  for (int frame = 0; frame < frameCap && !bot->Finished(); ++frame) app.host().StepFrame();
+  for (int frame = 0; frame < frameCap && !bot->Finished(); ++frame)
+    app.host().StepFrame();
   result.outcome = bot->outcome;
   result.summary = bot->Summary();
   result.playSeconds = bot->playSeconds;
