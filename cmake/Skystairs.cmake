@@ -1,11 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# Adds the CMakeLists.txt of each listed subfolder that exists, so folders can land one at a time.
+# Adds the CMakeLists.txt of each listed subfolder. A listed folder without one is an error: a module folder
+# appears together with its module, so a missing one is a typo or a half-landed change.
 function(skystairs_add_subdirectories)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed as a module folder but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 

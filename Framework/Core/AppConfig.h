@@ -8,7 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/data/FieldCodec.h"
-#include "engine/tween/AnimationCurve.h"
+#include "engine/tween/CurveCodec.h"
 
 namespace sky {
 template <class T>

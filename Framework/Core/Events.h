@@ -1,7 +1,7 @@
 #pragma once
-// Every event of the game, by namespace. Events without fields are raised without a payload; the others
-// carry the fields below, in this order. Some classes are never raised or never listened to today; they
-// keep their names so that data and tools can rely on them.
+// The events of the core modules, by namespace (the chest room's are in Framework/ChestRoom). Events without
+// fields are raised without a payload; the others carry the fields below, in this order. Some classes are
+// never raised or never listened to today; they keep their names so that data and tools can rely on them.
 #include <string>
 
 #include "Framework/Core/IGameEvent.h"
@@ -159,19 +159,6 @@ class SkinPreviewStart : public IGameEvent {
 
 class SkinPreviewEnd : public IGameEvent {};
 }  // namespace Skins
-
-namespace ChestRoom {
-class AddKey : public IGameEvent {};
-class ConsumeKey : public IGameEvent {};
-class RefillKey : public IGameEvent {};
-
-class KeyCountChanged : public IGameEvent {
- public:
-  KeyCountChanged() = default;
-  explicit KeyCountChanged(int keyCount_) : keyCount(keyCount_) {}
-  int keyCount = 0;
-};
-}  // namespace ChestRoom
 
 namespace Game {
 class PlayerStart : public IGameEvent {};

@@ -2,9 +2,9 @@
 // How one value type is read from JSON, written back and copied when an object is cloned. A field type can be
 // used in a field table only when FieldCodec<T> is specialised for it; FieldTable::Add checks this at compile
 // time. Codecs here: bool, integers, float, double, std::string, enums (by name with SKY_ENUM, else by
-// number), Vector2, Vector3, Quaternion, Color, Keyframe, AnimationCurve, std::vector<T>,
-// std::map<std::string, T>. FieldTable.h adds structs with a Describe table, ObjectRefCodec.h object
-// references, ResourceRef.h references to templates and assets. Another library adds its own type the same
+// number), Vector2, Vector3, Quaternion, Color, std::vector<T>, std::map<std::string, T>. FieldTable.h adds
+// structs with a Describe table, ObjectRefCodec.h object references, ResourceRef.h references to templates
+// and assets, engine/tween/CurveCodec.h keyframes and curves. Another library adds its own type the same
 // way:
 //
 //   template <> struct sky::FieldCodec<LayerMask> {
@@ -28,7 +28,6 @@
 #include "engine/core/Vector.h"
 #include "engine/data/FieldContext.h"
 #include "engine/data/Json.h"
-#include "engine/tween/AnimationCurve.h"
 
 namespace sky {
 
@@ -219,20 +218,6 @@ template <>
 struct FieldCodec<Color> {
   static bool Read(const Json& in, Color& out, ReadContext& context);
   static Json Write(const Color& value, WriteContext& context);
-};
-
-// {"time", "value", "inTangent", "outTangent"} (tangents default to 0) or [time, value(, in, out)].
-template <>
-struct FieldCodec<Keyframe> {
-  static bool Read(const Json& in, Keyframe& out, ReadContext& context);
-  static Json Write(const Keyframe& value, WriteContext& context);
-};
-
-// {"keys": [keyframes]} or the array of keyframes; keys are put in time order after loading.
-template <>
-struct FieldCodec<AnimationCurve> {
-  static bool Read(const Json& in, AnimationCurve& out, ReadContext& context);
-  static Json Write(const AnimationCurve& value, WriteContext& context);
 };
 
 // ---- containers -------------------------------------------------------------------------------------------

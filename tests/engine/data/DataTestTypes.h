@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
-#include "engine/tween/AnimationCurve.h"
+#include "engine/tween/CurveCodec.h"
 
 namespace datatest {
 
