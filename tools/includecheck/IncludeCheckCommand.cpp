@@ -9,7 +9,8 @@
 namespace sky::includecheck {
 namespace {
 
-constexpr const char* USAGE = "usage: skystairs-includecheck [--root DIR] [--cycles FOLDER]... [--layers A,B,C]";
+constexpr const char* USAGE =
+    "usage: skystairs-includecheck [--root DIR] [--cycles FOLDER]... [--layers A,B,C]";
 
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -67,13 +68,15 @@ int RunIncludeCheck(const std::vector<std::string>& args, std::ostream& out, std
     problems.push_back("names no file under the source root (includes are root-relative): " +
                        DescribeInclude(include));
 
-  for (const std::string& problem : problems) err << problem << "\n";
+  for (const std::string& problem : problems)
+    err << problem << "\n";
   if (!problems.empty()) {
     err << problems.size() << " include problem" << (problems.size() == 1 ? "" : "s") << "\n";
     return 1;
   }
   out << "includes: " << includes.size() << " lines in " << graph.size() << " modules; no cycle in";
-  for (const std::string& folder : cycleFolders) out << " " << folder << "/";
+  for (const std::string& folder : cycleFolders)
+    out << " " << folder << "/";
   out << ", no include up a layer\n";
   return 0;
 }

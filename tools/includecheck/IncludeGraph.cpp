@@ -25,7 +25,8 @@ bool IsSourceFile(const std::filesystem::path& path) {
 bool ParseQuotedInclude(const std::string& line, std::string& included) {
   size_t i = 0;
   auto skipBlanks = [&] {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+      ++i;
   };
   skipBlanks();
   if (i >= line.size() || line[i] != '#') return false;

@@ -24,13 +24,14 @@ struct IncludeLine {
 [[nodiscard]] std::string TopFolderOf(const std::string& rootRelativePath);
 
 // The quoted includes of one file's text, in order.
-[[nodiscard]] std::vector<IncludeLine> ReadIncludes(const std::string& rootRelativePath, const std::string& text);
+[[nodiscard]] std::vector<IncludeLine> ReadIncludes(const std::string& rootRelativePath,
+                                                    const std::string& text);
 
 // Every quoted include of the sources (.h, .hpp, .inl, .cpp, .cc) under each of `topFolders` of `sourceRoot`,
 // files in path order. A file above the size cap or a tree above the file cap is reported in `problems`.
 [[nodiscard]] std::vector<IncludeLine> ScanIncludes(const std::filesystem::path& sourceRoot,
-                                                   const std::vector<std::string>& topFolders,
-                                                   std::vector<std::string>& problems);
+                                                    const std::vector<std::string>& topFolders,
+                                                    std::vector<std::string>& problems);
 
 // module → included module → the first include line that makes the edge. No edge from a module to itself.
 using ModuleGraph = std::map<std::string, std::map<std::string, IncludeLine>>;

@@ -18,7 +18,8 @@ using Groups = std::vector<std::vector<std::string>>;
 
 // Strongly connected modules: Tarjan, "Depth-first search and linear graph algorithms" (SIAM J. Comput.,
 // 1972). The recursion is as deep as the longest include chain, which the module count bounds.
-Groups StronglyConnectedModules(const ModuleGraph& graph, const std::function<bool(const std::string&)>& keep) {
+Groups StronglyConnectedModules(const ModuleGraph& graph,
+                                const std::function<bool(const std::string&)>& keep) {
   struct Mark {
     int index = -1, lowLink = 0;
     bool onStack = false;
@@ -94,6 +95,7 @@ IncludeCycle ShortestCycleThrough(const ModuleGraph& graph, const std::vector<st
   }
   backwards.push_back(start);
   IncludeCycle cycle;
+  cycle.group = group;
   cycle.modules.assign(backwards.rbegin(), backwards.rend());
   for (size_t i = 0; i + 1 < cycle.modules.size(); ++i)
     cycle.edges.push_back(graph.at(cycle.modules[i]).at(cycle.modules[i + 1]));
@@ -102,7 +104,8 @@ IncludeCycle ShortestCycleThrough(const ModuleGraph& graph, const std::vector<st
 
 }  // namespace
 
-std::vector<IncludeCycle> FindCycles(const ModuleGraph& graph, const std::vector<std::string>& checkedTopFolders) {
+std::vector<IncludeCycle> FindCycles(const ModuleGraph& graph,
+                                     const std::vector<std::string>& checkedTopFolders) {
   auto checked = [&](const std::string& module) { return Contains(checkedTopFolders, TopFolderOf(module)); };
   // Modules that are only included, never scanned, have no node of their own; they cannot close a cycle.
   auto keep = [&](const std::string& module) { return checked(module) && graph.contains(module); };
@@ -137,7 +140,8 @@ std::vector<IncludeLine> FindUnresolvedIncludes(const std::filesystem::path& sou
   std::vector<IncludeLine> unresolved;
   for (const IncludeLine& include : includes) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(sourceRoot / include.included, error)) unresolved.push_back(include);
+    if (!std::filesystem::is_regular_file(sourceRoot / include.included, error))
+      unresolved.push_back(include);
   }
   return unresolved;
 }
@@ -148,8 +152,15 @@ std::string DescribeInclude(const IncludeLine& include) {
 
 std::string DescribeCycle(const IncludeCycle& cycle) {
   std::string text;
-  for (size_t i = 0; i < cycle.modules.size(); ++i) text += (i == 0 ? "" : " -> ") + cycle.modules[i];
-  for (const IncludeLine& edge : cycle.edges) text += "\n  " + DescribeInclude(edge);
+  for (size_t i = 0; i < cycle.modules.size(); ++i)
+    text += (i == 0 ? "" : " -> ") + cycle.modules[i];
+  for (const IncludeLine& edge : cycle.edges)
+    text += "\n  " + DescribeInclude(edge);
+  if (cycle.group.size() + 1 > cycle.modules.size()) {
+    text += "\n  tangled with it (each reaches every other):";
+    for (const std::string& module : cycle.group)
+      text += " " + module;
+  }
   return text;
 }
 

@@ -17,6 +17,7 @@ namespace sky::includecheck {
 struct IncludeCycle {
   std::vector<std::string> modules;
   std::vector<IncludeLine> edges;  // edges[i] goes from modules[i] to modules[i + 1]
+  std::vector<std::string> group;  // every module that reaches every other one, the cycle's among them
 };
 
 // Every cycle of strongly connected modules, one cycle per group (the shortest through its first module),
@@ -33,7 +34,8 @@ struct IncludeCycle {
 [[nodiscard]] std::vector<IncludeLine> FindUnresolvedIncludes(const std::filesystem::path& sourceRoot,
                                                               const std::vector<IncludeLine>& includes);
 
-// "engine/data -> engine/tween -> engine/data" and one indented include line per edge.
+// "engine/data -> engine/tween -> engine/data", one indented include line per edge, and the whole group when
+// more modules than the cycle's are tangled.
 [[nodiscard]] std::string DescribeCycle(const IncludeCycle& cycle);
 
 [[nodiscard]] std::string DescribeInclude(const IncludeLine& include);

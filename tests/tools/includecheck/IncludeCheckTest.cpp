@@ -59,7 +59,8 @@ TEST(IncludeCheckTest, ModuleFoldersAreTheFirstTwoPathComponents) {
       {"game/Characters/Character.cpp", "game/Characters"},
       {"game/GameTypes.cpp", "game"},
   };
-  for (const auto& [path, module] : cases) EXPECT_EQ(ModuleOf(path), module) << path;
+  for (const auto& [path, module] : cases)
+    EXPECT_EQ(ModuleOf(path), module) << path;
 }
 
 TEST(IncludeCheckTest, ReadsQuotedIncludesOutsideBlockComments) {
@@ -94,13 +95,16 @@ TEST(IncludeCheckTest, LayersIncludeOnlyThemselvesAndTheLayersBelow) {
       {"GameOnApp", "game/Flow/A.cpp", "app/B.h", false},
   };
   for (const LayerCase& c : cases) {
-    const auto root = WriteTree(c.name, {{c.file, std::string("#include \"") + c.includes + "\"\n"},
-                                         {c.includes, "#pragma once\n"}});
+    const auto root = WriteTree(
+        c.name, {{c.file, std::string("#include \"") + c.includes + "\"\n"}, {c.includes, "#pragma once\n"}});
     CheckRun run = Check({"--root", root.string()});
     EXPECT_EQ(run.status, c.passes ? 0 : 1) << c.name << "\n" << run.err;
-    if (!c.passes) EXPECT_NE(run.err.find("includes a layer above its own: " + std::string(c.file) + ":1:"),
-                             std::string::npos)
-        << c.name << "\n" << run.err;
+    if (!c.passes) {
+      EXPECT_NE(run.err.find("includes a layer above its own: " + std::string(c.file) + ":1:"),
+                std::string::npos)
+          << c.name << "\n"
+          << run.err;
+    }
   }
 }
 
@@ -110,11 +114,13 @@ TEST(IncludeCheckTest, CyclesAreCheckedOnlyInTheFoldersGiven) {
   EXPECT_EQ(Check({"--root", root.string(), "--cycles", "engine", "--cycles", "Framework"}).status, 0);
   CheckRun all = Check({"--root", root.string(), "--cycles", "engine", "--cycles", "game"});
   EXPECT_EQ(all.status, 1);
-  EXPECT_NE(all.err.find("include cycle: game/Flow -> game/Level -> game/Flow"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("include cycle: game/Flow -> game/Level -> game/Flow"), std::string::npos)
+      << all.err;
 }
 
 TEST(IncludeCheckTest, AnIncludeThatIsNotRootRelativeFails) {
-  const auto root = WriteTree("Relative", {{"engine/core/A.cpp", "#include \"A.h\"\n"}, {"engine/core/A.h", ""}});
+  const auto root =
+      WriteTree("Relative", {{"engine/core/A.cpp", "#include \"A.h\"\n"}, {"engine/core/A.h", ""}});
   CheckRun run = Check({"--root", root.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("engine/core/A.cpp:1: #include \"A.h\""), std::string::npos) << run.err;
