@@ -17,10 +17,11 @@ TEST_F(ChestRoomEventsTest, KeyCountReachesTheCountersAndTheEventKeepsItsName) {
 
   EventManager::Raise<Events::ChestRoom::KeyCountChanged>();
   EXPECT_EQ(shown, 2) << "a listener for the count is not called without one";
-  EXPECT_EQ(Count(sky::LogLevel::Error,
-                  "Event Events.ChestRoom.KeyCountChanged has no additional data but Managers (GameObject) is "
-                  "listening for it"),
-            1)
+  EXPECT_EQ(
+      Count(sky::LogLevel::Error,
+            "Event Events.ChestRoom.KeyCountChanged has no additional data but Managers (GameObject) is "
+            "listening for it"),
+      1)
       << log.Dump();
 }
 
