@@ -24,9 +24,10 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/Window.h"
+#include "engine/render/WindowRenderer.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
@@ -110,7 +111,7 @@ void AppHost::AddModules() {
   std::unique_ptr<sky::Renderer> renderer;
   if (window_) {
     std::string error;
-    renderer = window_->CreateRenderer(error);
+    renderer = sky::CreateWindowRenderer(*window_, error);
     if (!renderer) sky::Log::Error("The renderer cannot start: " + error + "; nothing will be drawn");
   }
   const bool drawing = renderer != nullptr;

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/tween/TweenModule.h"
 
 bool StartupManager::initialized = false;

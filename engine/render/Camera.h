@@ -9,7 +9,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Matrix4.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
 

@@ -24,7 +24,7 @@
 
 #include "engine/core/Vector.h"
 #include "engine/data/FieldCodec.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"

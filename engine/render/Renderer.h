@@ -9,7 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Material.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiModule.h"

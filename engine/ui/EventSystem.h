@@ -16,7 +16,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Affine2D.h"
 #include "engine/ui/PointerEvents.h"
 

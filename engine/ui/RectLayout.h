@@ -6,7 +6,7 @@
 // box the child is, and anchoredPosition moves the child's pivot away from the pivot's spot inside the
 // anchor box. Local rectangles are measured from the element's own pivot, y up.
 #include "engine/core/Vector.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace sky::ui {
 

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Affine2D.h"
 
 namespace sky {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace sky::ui {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Alignment.h"
 #include "engine/ui/RichText.h"

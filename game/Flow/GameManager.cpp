@@ -18,9 +18,9 @@
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/Window.h"
 
 sky::Ref<GameManager> GameManager::instance;
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <system_error>
 
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace sky::test {
 namespace {

@@ -17,10 +17,10 @@ struct IncludeLine {
   std::string included;  // the quoted path, as written
 };
 
-// Module of a root-relative path: "engine/render/Window.h" → "engine/render", "game/Game.h" → "game".
+// Module of a root-relative path: "engine/render/Mesh.h" → "engine/render", "game/Game.h" → "game".
 [[nodiscard]] std::string ModuleOf(const std::string& rootRelativePath);
 
-// Top folder of a root-relative path: "engine/render/Window.h" → "engine".
+// Top folder of a root-relative path: "engine/render/Mesh.h" → "engine".
 [[nodiscard]] std::string TopFolderOf(const std::string& rootRelativePath);
 
 // The quoted includes of one file's text, in order.

@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -29,7 +30,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/Window.h"
+#include "engine/render/WindowRenderer.h"
 #include "engine/tween/TweenModule.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/GameTypes.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   options.hidden = true;
   options.vsync = false;
   auto window = sky::Window::Open(options, error);
-  auto renderer = window ? window->CreateRenderer(error) : nullptr;
+  auto renderer = window ? sky::CreateWindowRenderer(*window, error) : nullptr;
   if (!renderer) {
     std::fprintf(stderr, "skystairs-level-preview: %s\n", error.c_str());
     return 1;

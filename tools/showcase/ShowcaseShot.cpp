@@ -8,8 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/WindowRenderer.h"
 #include "tools/showcase/ShowcaseScene.h"
 
 int main(int argc, char** argv) {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "showcase_shot: %s\n", error.c_str());
     return 1;
   }
-  auto renderer = window->CreateRenderer(error);
+  auto renderer = sky::CreateWindowRenderer(*window, error);
   if (!renderer) {
     std::fprintf(stderr, "showcase_shot: %s\n", error.c_str());
     return 1;

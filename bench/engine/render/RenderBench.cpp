@@ -7,13 +7,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/WindowRenderer.h"
 #include "tools/showcase/ShowcaseScene.h"
 
 namespace {
@@ -35,7 +36,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto renderer = window->CreateRenderer(error);
+  auto renderer = sky::CreateWindowRenderer(*window, error);
   if (!renderer) {
     state.SkipWithError(error.c_str());
     return;

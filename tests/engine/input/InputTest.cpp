@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 
 namespace sky::test {
 namespace {
@@ -71,20 +70,6 @@ TEST_F(InputTest, KeyDownIsTrueForExactlyOneFrameEvenWhenReleasedInTheSameFrame)
   EXPECT_FALSE(Input::GetKey(Key::Escape));
   engine.Step();
   EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
-}
-
-TEST(ScreenTest, ResizingKeepsAFullSafeAreaFullAndUnknownRefreshMeansSixty) {
-  ScreenState saved = Screen::State();
-  Screen::SetSize(576, 1280);
-  Screen::SetSafeArea({0, 0, 576, 1280});
-  Screen::SetSize(720, 1600);
-  EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 720, 1600}));
-  Screen::SetSafeArea({0, 0, 720, 1500});
-  Screen::SetSize(576, 1280);
-  EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 720, 1500})) << "a notch stays as set";
-  Screen::SetRefreshRate(0);
-  EXPECT_EQ(Screen::refreshRate(), 60);
-  Screen::State() = saved;
 }
 
 }  // namespace

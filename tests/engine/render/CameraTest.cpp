@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace sky {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
@@ -16,7 +17,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/WindowRenderer.h"
 #include "tools/showcase/ShowcaseScene.h"
 
 namespace sky {
@@ -61,7 +62,7 @@ class RenderPixelTest : public ::testing::Test {
     engine_->UseVirtualClock(1.0f / 60.0f);
     input_ = engine_->AddModule<InputModule>();
     std::string error;
-    auto renderer = window_->CreateRenderer(error);
+    auto renderer = CreateWindowRenderer(*window_, error);
     ASSERT_NE(renderer, nullptr) << error;
     render_ = engine_->AddModule<RenderModule>(std::move(renderer));
   }

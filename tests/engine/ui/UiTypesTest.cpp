@@ -6,7 +6,7 @@
 
 #include "engine/data/TemplateBuilder.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -53,7 +53,7 @@ TEST(IncludeCheckTest, ReportsTheCycleWithOneIncludeLinePerEdgeAndFails) {
 
 TEST(IncludeCheckTest, ModuleFoldersAreTheFirstTwoPathComponents) {
   const std::pair<const char*, const char*> cases[] = {
-      {"engine/render/Window.h", "engine/render"},
+      {"engine/render/Mesh.h", "engine/render"},
       {"engine/physics/internal/BulletWorld.h", "engine/physics"},
       {"Framework/Core/Events.h", "Framework/Core"},
       {"game/Characters/Character.cpp", "game/Characters"},

@@ -1,4 +1,4 @@
-#include "engine/render/GamepadRumble.h"
+#include "engine/platform/GamepadRumble.h"
 
 #include <SDL.h>
 

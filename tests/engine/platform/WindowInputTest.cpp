@@ -7,8 +7,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 namespace sky {
 namespace {

@@ -1,14 +1,18 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context, portrait and sized to fit the display unless
-// told otherwise, resizable, F11 for fullscreen, vsync. It turns SDL's events into the input module's raw
-// events (the left mouse button is touch 0, touch screens give touches of their own, Escape is the back
-// key) and keeps Screen's size, density and refresh rate current. Positions are drawable pixels with the
-// origin at the bottom-left.
+// told otherwise, resizable, F11 for fullscreen, vsync. The renderer draws into its context (render's
+// CreateWindowRenderer). Its event pump (WindowEvents.cpp) turns SDL's events into the input module's raw
+// events (the left mouse button is touch 0, touch screens give touches of their own, Escape is the back key)
+// and keeps Screen's size, density and refresh rate current. Positions are drawable pixels with the origin at
+// the bottom-left.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Vector.h"
 #include "engine/input/Input.h"
-#include "engine/render/Renderer.h"
 
 struct SDL_Window;
 
@@ -35,8 +39,6 @@ class Window {
   // Reads every pending event into `input`; false once the window was closed.
   bool PumpEvents(InputModule& input);
   void Present();
-  // The OpenGL renderer for this window's context; null (and `error`) when it cannot start.
-  [[nodiscard]] std::unique_ptr<Renderer> CreateRenderer(std::string& error);
 
   void SetFullscreen(bool fullscreen);
   // Minimises the open window: the desktop's "go to the background". False when no window is open.
@@ -46,6 +48,8 @@ class Window {
   [[nodiscard]] int drawableWidth() const { return drawableWidth_; }
   [[nodiscard]] int drawableHeight() const { return drawableHeight_; }
   [[nodiscard]] SDL_Window* handle() const { return window_; }
+  // False once the OpenGL context is gone, for a renderer that outlives its window.
+  [[nodiscard]] std::shared_ptr<const bool> contextAlive() const { return contextAlive_; }
 
  private:
   Window() = default;
