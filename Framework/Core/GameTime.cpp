@@ -17,9 +17,18 @@ int GameTime::frameEquivalence = 1;
 int GameTime::unscaledFrameEquivalence = 1;
 int64_t GameTime::lastFrameEquivalenceUpdateFrameNumber = -1;
 
-float GameTime::DeltaTime() { return std::min(sky::Time::deltaTime(), MAX_DELTA_TIME); }
+float GameTime::DeltaTime() {
+  return sky::Time::deltaTime();
+}
 
-float GameTime::UnscaledDeltaTime() { return std::min(sky::Time::unscaledDeltaTime(), MAX_DELTA_TIME); }
+// The engine keeps the real frame time uncapped (real-time waits need it whole); the cap is the same one.
+float GameTime::UnscaledDeltaTime() {
+  return std::min(sky::Time::unscaledDeltaTime(), sky::Time::maximumDeltaTime());
+}
+
+void GameTime::Awake() {
+  sky::Time::SetMaximumDeltaTime(MAX_DELTA_TIME);
+}
 
 void GameTime::Reset() {
   realTime = time = unscaledTime = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The game's capped frame time: a hitch (a loading spike, an app switch) never moves the game by more than
-// 1/15 s in one frame. Also counts how many target-rate frames the last frame was worth, for code that steps
-// per frame.
+// 1/15 s in one frame. There is one clock: this component caps the engine's own (sky::Time) when it is
+// created, and its reads are a door onto it, so code reading either sees the same frame. It also keeps the
+// capped time since start and counts how many target-rate frames the last frame was worth, for code that
+// steps per frame.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -26,6 +28,7 @@ class GameTime : public sky::Component {
   // Back to the state at start-up (a new run, or a test).
   static void Reset();
 
+  void Awake() override;
   void Update() override;
 
   static float realTime, time, unscaledTime;

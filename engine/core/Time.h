@@ -1,7 +1,7 @@
 #pragma once
-// Frame time as game code reads it. Game time is real time clamped to maximumDeltaTime and scaled by
-// timeScale; physics runs in fixed steps of fixedDeltaTime game seconds. During a physics step deltaTime
-// reads the fixed step, so movement code is the same in both callbacks.
+// Frame time as game code reads it, the one game clock. Game time is real time clamped to maximumDeltaTime
+// (the game sets 1/15 s) and scaled by timeScale; physics runs in fixed steps of fixedDeltaTime game seconds.
+// During a physics step deltaTime reads the fixed step, so movement code is the same in both callbacks.
 #include <cstdint>
 
 namespace sky {

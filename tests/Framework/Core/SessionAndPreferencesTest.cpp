@@ -177,4 +177,17 @@ TEST(GameTimeTest, FramesAreCappedAndEquivalenceCarriesTheRemainder) {
   EXPECT_NEAR(GameTime::equivalenceTimer, 0.0033f, 1e-3f) << "the carried 0.01 s counted toward this frame";
 }
 
+// Gameplay that reads the engine's clock and the game's in one frame sees one frame time, hitch or not.
+TEST(GameTimeTest, TheGameClockIsTheEngineClockCappedOnce) {
+  sky::Engine engine;
+  GameTime::Reset();
+  sky::GameObject::Create("Clock")->AddComponent<GameTime>();
+  sky::Time::SetTimeScale(0.5f);
+  engine.Step(0.5f);
+  EXPECT_NEAR(sky::Time::deltaTime(), GameTime::MAX_DELTA_TIME * 0.5f, 1e-6f);
+  EXPECT_FLOAT_EQ(GameTime::DeltaTime(), sky::Time::deltaTime());
+  EXPECT_NEAR(GameTime::UnscaledDeltaTime(), GameTime::MAX_DELTA_TIME, 1e-6f);
+  EXPECT_NEAR(sky::Time::unscaledDeltaTime(), 0.5f, 1e-6f) << "real-time waits still see the real frame";
+}
+
 }  // namespace
