@@ -40,7 +40,7 @@
 #include "game/Level/LevelGenerator.h"
 #include "tools/showcase/ShowcaseScene.h"
 
-namespace skystairs {
+namespace sky::app {
 namespace {
 
 // Room for the tweens and sequences a busy screen runs, reserved up front.
@@ -272,4 +272,4 @@ int AppHost::Run() {
   return exitCode;
 }
 
-}  // namespace skystairs
+}  // namespace sky::app

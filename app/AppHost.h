@@ -18,7 +18,7 @@ class Window;
 
 class AutoplayBot;
 
-namespace skystairs {
+namespace sky::app {
 
 class AppHost {
  public:
@@ -68,4 +68,4 @@ class AppHost {
   sky::Ref<AutoplayBot> bot_;
 };
 
-}  // namespace skystairs
+}  // namespace sky::app

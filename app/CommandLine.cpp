@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-namespace skystairs {
+namespace sky::app {
 namespace {
 
 bool ParseInt(const std::string& text, int& out) {
@@ -112,4 +112,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   return ParseResult{options, {}};
 }
 
-}  // namespace skystairs
+}  // namespace sky::app

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace skystairs {
+namespace sky::app {
 
 struct AppOptions {
   bool headless = false;
@@ -43,4 +43,4 @@ struct ParseResult {
 [[nodiscard]] std::string DefaultDataDir();
 [[nodiscard]] std::string DefaultConfigDir();
 
-}  // namespace skystairs
+}  // namespace sky::app

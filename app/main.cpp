@@ -10,24 +10,24 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  skystairs::ParseResult parsed = skystairs::ParseCommandLine(arguments);
+  sky::app::ParseResult parsed = sky::app::ParseCommandLine(arguments);
   if (!parsed.options) {
-    std::fprintf(stderr, "skystairs: %s\n%s\n", parsed.error.c_str(), skystairs::UsageText().c_str());
+    std::fprintf(stderr, "skystairs: %s\n%s\n", parsed.error.c_str(), sky::app::UsageText().c_str());
     return 2;
   }
-  skystairs::AppOptions& options = *parsed.options;
+  sky::app::AppOptions& options = *parsed.options;
   // A run without limits is a game in a window, or the autoplay demo without one.
   options.autoplayWhenHeadless = options.frames < 0 && options.seconds < 0 && options.scene.empty();
   if (options.showHelp) {
-    std::printf("%s\n", skystairs::UsageText().c_str());
+    std::printf("%s\n", sky::app::UsageText().c_str());
     return 0;
   }
   sky::Log::SetMinimumLevel(options.logLevel);
   if (options.validateLevels)
-    return leveltool::ValidateLevels(options.assetsDir.empty() ? skystairs::AppHost::FindAssetsDir()
-                                                               : options.assetsDir);
+    return sky::leveltool::ValidateLevels(options.assetsDir.empty() ? sky::app::AppHost::FindAssetsDir()
+                                                                    : options.assetsDir);
 
-  skystairs::AppHost host(options);
+  sky::app::AppHost host(options);
   if (!host.Boot()) return 1;
   return host.Run();
 }

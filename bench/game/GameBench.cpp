@@ -32,7 +32,7 @@ bool StepUntil(sky::test::TestApp& app, Done done) {
 }
 
 std::unique_ptr<sky::test::TestApp> BootLevel(int level, bool autoplay) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.level = level;
   options.seed = 1;
   options.autoplay = autoplay;

@@ -8,11 +8,11 @@ namespace {
 std::atomic<long long> allocations{0};
 }
 
-namespace bench {
+namespace sky::bench {
 long long AllocationCount() {
   return allocations.load(std::memory_order_relaxed);
 }
-}  // namespace bench
+}  // namespace sky::bench
 
 // Replaces the global allocation functions to count. GCC takes the malloc/free pair of a replaced operator
 // new and delete for a mismatch, a false positive for replacements.

@@ -27,7 +27,7 @@
 #include "engine/data/FieldTable.h"
 
 namespace sky {
-namespace field_property_detail {
+namespace detail {
 
 template <class V>
 struct HoldsObjectRef : std::false_type {};
@@ -45,7 +45,7 @@ struct TableAccess : FieldList {
   }
 };
 
-}  // namespace field_property_detail
+}  // namespace detail
 
 template <class T, class Getter, class Setter>
 FieldTable<T>& AddProperty(FieldTable<T>& fields, std::string_view name, Getter getter, Setter setter) {
@@ -54,12 +54,12 @@ FieldTable<T>& AddProperty(FieldTable<T>& fields, std::string_view name, Getter 
                 "this property type has no FieldCodec: use a supported type, give the struct a static "
                 "Describe(FieldTable<T>&), or specialise sky::FieldCodec for it");
   static_assert(std::is_invocable_v<Setter, T&, V&&>, "the setter must take the getter's value type");
-  static_assert(!field_property_detail::HoldsObjectRef<V>::value,
+  static_assert(!detail::HoldsObjectRef<V>::value,
                 "object references link through their field's address: add them with FieldTable::Add");
   if constexpr (std::is_base_of_v<Component, T>) {
     assert(name != "type" && name != "enabled" && "reserved key in component entries");
   }
-  field_property_detail::TableAccess::Add(
+  detail::TableAccess::Add(
       fields, FieldInfo{std::string(name),
                         [getter, setter](void* object, const Json& value, ReadContext& context) {
                           T& target = *static_cast<T*>(object);

@@ -21,11 +21,11 @@
 namespace sky {
 namespace {
 
-using nav_detail::BakeBatch;
-using nav_detail::BakedPolygons;
-using nav_detail::DetourWorld;
-using nav_detail::Floats;
-using nav_detail::ToVector;
+using detail::BakeBatch;
+using detail::BakedPolygons;
+using detail::DetourWorld;
+using detail::Floats;
+using detail::ToVector;
 
 constexpr float INFINITE_DISTANCE = std::numeric_limits<float>::infinity();
 // Closer than this to where it should stop, an agent has arrived.
@@ -188,7 +188,7 @@ struct NavigationModule::Impl {
     }
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    baked = nav_detail::BakePolygons(CombineSettings(settings), batches, error);
+    baked = detail::BakePolygons(CombineSettings(settings), batches, error);
     bakeMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
     ++bakes;
@@ -693,7 +693,7 @@ struct NavigationModule::Impl {
 // ---- Public ----------------------------------------------------------------------------------------------
 
 NavigationModule::NavigationModule() : impl_(std::make_unique<Impl>()) {
-  nav_detail::EnsureNavAllocators();
+  detail::EnsureNavAllocators();
 }
 
 NavigationModule::~NavigationModule() {

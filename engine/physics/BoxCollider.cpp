@@ -14,11 +14,11 @@ void BoxCollider::SetSize(Vector3 size) {
 }
 
 void BoxCollider::AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
-  physics_detail::AppendBoxTriangles(ShapeToWorldMatrix(), size_, vertices, indices);
+  detail::AppendBoxTriangles(ShapeToWorldMatrix(), size_, vertices, indices);
 }
 
 void BoxCollider::AppendOutline(std::vector<LineSegment>& lines) const {
-  physics_detail::AppendBoxOutline(ShapeToWorldMatrix(), size_, lines);
+  detail::AppendBoxOutline(ShapeToWorldMatrix(), size_, lines);
 }
 
 }  // namespace sky

@@ -51,14 +51,14 @@ void CapsuleCollider::AppendWorldTriangles(std::vector<Vector3>& vertices, std::
   Vector3 a, b;
   float r;
   WorldSegment(a, b, r);
-  physics_detail::AppendCapsuleTriangles(a, b, r, vertices, indices);
+  detail::AppendCapsuleTriangles(a, b, r, vertices, indices);
 }
 
 void CapsuleCollider::AppendOutline(std::vector<LineSegment>& lines) const {
   Vector3 a, b;
   float r;
   WorldSegment(a, b, r);
-  physics_detail::AppendCapsuleOutline(a, b, r, lines);
+  detail::AppendCapsuleOutline(a, b, r, lines);
 }
 
 }  // namespace sky

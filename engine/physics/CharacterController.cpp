@@ -20,16 +20,16 @@ constexpr float TINY_MOTION = 1e-5f;
 // Grazing hits would back off by skin / cos(angle) along the motion; past this the backing off is capped.
 constexpr float MIN_APPROACH_COSINE = 0.1f;
 
-using physics_detail::ColliderSlot;
-using physics_detail::PhysicsWorld;
-using physics_detail::SweepHit;
-using physics_detail::ToBt;
+using detail::ColliderSlot;
+using detail::PhysicsWorld;
+using detail::SweepHit;
+using detail::ToBt;
 
 // One Move in progress: the capsule's centre and what it touched.
 struct MoveState {
   PhysicsWorld* world;
   const btConvexShape* shape;
-  physics_detail::QueryFilter filter;
+  detail::QueryFilter filter;
   Vector3 centre;
   float radius;
   float halfSegment;  // centre to the centre of either end sphere
@@ -254,15 +254,14 @@ void CharacterController::AppendWorldTriangles(std::vector<Vector3>& vertices,
   Vector3 c = WorldCenter();
   float r = WorldRadius();
   float half = std::max(0.0f, WorldHeight() * 0.5f - r);
-  physics_detail::AppendCapsuleTriangles(c - Vector3::Up() * half, c + Vector3::Up() * half, r, vertices,
-                                         indices);
+  detail::AppendCapsuleTriangles(c - Vector3::Up() * half, c + Vector3::Up() * half, r, vertices, indices);
 }
 
 void CharacterController::AppendOutline(std::vector<LineSegment>& lines) const {
   Vector3 c = WorldCenter();
   float r = WorldRadius();
   float half = std::max(0.0f, WorldHeight() * 0.5f - r);
-  physics_detail::AppendCapsuleOutline(c - Vector3::Up() * half, c + Vector3::Up() * half, r, lines);
+  detail::AppendCapsuleOutline(c - Vector3::Up() * half, c + Vector3::Up() * half, r, lines);
 }
 
 }  // namespace sky

@@ -25,10 +25,10 @@ namespace sky {
 class Rigidbody;
 template <class T>
 class FieldTable;
-namespace physics_detail {
+namespace detail {
 struct ColliderSlot;
 class PhysicsWorld;
-}  // namespace physics_detail
+}  // namespace detail
 
 enum class ColliderKind { Box, Sphere, Capsule, Mesh, CharacterController };
 
@@ -79,12 +79,12 @@ class Collider : public Component {
   void OnDisable() override;
   // Shape parameters changed: the world rebuilds the shape at the next sync.
   void MarkShapeChanged();
-  [[nodiscard]] physics_detail::ColliderSlot* slot() const { return slot_; }
+  [[nodiscard]] detail::ColliderSlot* slot() const { return slot_; }
 
  private:
-  friend class physics_detail::PhysicsWorld;
-  friend struct physics_detail::ColliderSlot;
-  physics_detail::ColliderSlot* slot_ = nullptr;
+  friend class detail::PhysicsWorld;
+  friend struct detail::ColliderSlot;
+  detail::ColliderSlot* slot_ = nullptr;
   bool isTrigger_ = false;
   Vector3 center_{};
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sky::physics_detail {
+namespace sky::detail {
 namespace {
 
 constexpr int ROUND_SEGMENTS = 12;    // around the axis
@@ -146,4 +146,4 @@ void AppendCapsuleOutline(Vector3 a, Vector3 b, float radius, std::vector<LineSe
   AppendCircle(a, v, -axis, radius, 0, Mathf::PI, lines);
 }
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

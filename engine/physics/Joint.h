@@ -13,10 +13,10 @@ namespace sky {
 class Rigidbody;
 template <class T>
 class FieldTable;
-namespace physics_detail {
+namespace detail {
 struct JointSlot;
 class PhysicsWorld;
-}  // namespace physics_detail
+}  // namespace detail
 
 enum class JointKind { ConeTwist, Fixed };
 
@@ -45,9 +45,9 @@ class Joint : public Component {
   void MarkChanged();
 
  private:
-  friend class physics_detail::PhysicsWorld;
-  friend struct physics_detail::JointSlot;
-  physics_detail::JointSlot* slot_ = nullptr;
+  friend class detail::PhysicsWorld;
+  friend struct detail::JointSlot;
+  detail::JointSlot* slot_ = nullptr;
   Ref<Rigidbody> connectedBody_;
   Vector3 anchor_{};
   bool enableCollision_ = false;

@@ -7,8 +7,7 @@ namespace {
 PhysicsModule* currentModule = nullptr;
 }
 
-PhysicsModule::PhysicsModule()
-    : world_(std::make_unique<physics_detail::PhysicsWorld>()), previous_(currentModule) {
+PhysicsModule::PhysicsModule() : world_(std::make_unique<detail::PhysicsWorld>()), previous_(currentModule) {
   currentModule = this;
   world_->AdoptExistingComponents();
 }

@@ -22,7 +22,7 @@
 
 namespace sky {
 
-namespace physics_detail {
+namespace detail {
 class PhysicsWorld;
 }
 
@@ -58,10 +58,10 @@ class PhysicsModule final : public EngineModule {
   // Outlines of every collider in the world (debug drawing).
   void AppendColliderOutlines(std::vector<LineSegment>& lines) const;
 
-  [[nodiscard]] physics_detail::PhysicsWorld& world() { return *world_; }
+  [[nodiscard]] detail::PhysicsWorld& world() { return *world_; }
 
  private:
-  std::unique_ptr<physics_detail::PhysicsWorld> world_;
+  std::unique_ptr<detail::PhysicsWorld> world_;
   PhysicsModule* previous_ = nullptr;
 };
 

@@ -19,7 +19,7 @@
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/ColliderGeometry.h"
 
-namespace sky::physics_detail {
+namespace sky::detail {
 namespace {
 
 constexpr float MIN_EXTENT = 1e-3f;
@@ -987,4 +987,4 @@ void PhysicsWorld::AppendOutlines(std::vector<LineSegment>& lines) const {
     collider->collider->AppendOutline(lines);
 }
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

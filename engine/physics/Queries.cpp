@@ -15,7 +15,7 @@
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 
-namespace sky::physics_detail {
+namespace sky::detail {
 namespace {
 
 constexpr float TOUCH_DISTANCE = 0.0f;
@@ -273,18 +273,18 @@ bool PhysicsWorld::FindPenetration(btCollisionObject& object, const QueryFilter&
   return callback.found;
 }
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail
 
 namespace sky {
 namespace {
 
-physics_detail::PhysicsWorld* CurrentWorld() {
+detail::PhysicsWorld* CurrentWorld() {
   PhysicsModule* module = PhysicsModule::Current();
   return module ? &module->world() : nullptr;
 }
 
-physics_detail::QueryFilter MakeFilter(LayerMask mask, QueryTriggerInteraction triggers) {
-  physics_detail::QueryFilter filter;
+detail::QueryFilter MakeFilter(LayerMask mask, QueryTriggerInteraction triggers) {
+  detail::QueryFilter filter;
   filter.mask = mask;
   filter.triggers = triggers;
   return filter;
@@ -296,16 +296,15 @@ bool ValidRadius(float radius) {
 
 void OverlapCapsuleWith(Vector3 point0, Vector3 point1, float radius, LayerMask mask,
                         QueryTriggerInteraction triggers,
-                        const std::function<bool(physics_detail::ColliderSlot&)>& visit) {
-  physics_detail::PhysicsWorld* world = CurrentWorld();
+                        const std::function<bool(detail::ColliderSlot&)>& visit) {
+  detail::PhysicsWorld* world = CurrentWorld();
   if (!world || !ValidRadius(radius)) return;
   Vector3 axis = point1 - point0;
   float length = axis.Magnitude();
   Quaternion rotation =
       length > 1e-6f ? Quaternion::FromToRotation(Vector3::Up(), axis / length) : Quaternion{};
   btCapsuleShape shape(std::max(radius, 1e-4f), length);
-  world->Overlap(shape, physics_detail::ToBt((point0 + point1) * 0.5f, rotation), MakeFilter(mask, triggers),
-                 visit);
+  world->Overlap(shape, detail::ToBt((point0 + point1) * 0.5f, rotation), MakeFilter(mask, triggers), visit);
 }
 
 }  // namespace
@@ -322,7 +321,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, Laye
 bool Physics::CheckCapsule(Vector3 point0, Vector3 point1, float radius, LayerMask mask,
                            QueryTriggerInteraction triggers) {
   bool found = false;
-  OverlapCapsuleWith(point0, point1, radius, mask, triggers, [&](physics_detail::ColliderSlot&) {
+  OverlapCapsuleWith(point0, point1, radius, mask, triggers, [&](detail::ColliderSlot&) {
     found = true;
     return false;
   });
@@ -332,7 +331,7 @@ bool Physics::CheckCapsule(Vector3 point0, Vector3 point1, float radius, LayerMa
 std::vector<Collider*> Physics::OverlapCapsule(Vector3 point0, Vector3 point1, float radius, LayerMask mask,
                                                QueryTriggerInteraction triggers) {
   std::vector<Collider*> found;
-  OverlapCapsuleWith(point0, point1, radius, mask, triggers, [&](physics_detail::ColliderSlot& slot) {
+  OverlapCapsuleWith(point0, point1, radius, mask, triggers, [&](detail::ColliderSlot& slot) {
     found.push_back(slot.collider);
     return true;
   });
@@ -341,7 +340,7 @@ std::vector<Collider*> Physics::OverlapCapsule(Vector3 point0, Vector3 point1, f
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                       QueryTriggerInteraction triggers) {
-  physics_detail::PhysicsWorld* world = CurrentWorld();
+  detail::PhysicsWorld* world = CurrentWorld();
   Vector3 unit = direction.Normalized();
   if (!world || unit == Vector3::Zero() || !(maxDistance > 0)) return false;
   std::vector<RaycastHit> hits;
@@ -361,7 +360,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             LayerMask mask, QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
-  physics_detail::PhysicsWorld* world = CurrentWorld();
+  detail::PhysicsWorld* world = CurrentWorld();
   Vector3 unit = direction.Normalized();
   if (!world || unit == Vector3::Zero() || !(maxDistance > 0)) return hits;
   world->Raycast(origin, origin + unit * std::min(maxDistance, MAX_DISTANCE), MakeFilter(mask, triggers),
@@ -370,16 +369,16 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 }
 
 Vector3 Physics::gravity() {
-  physics_detail::PhysicsWorld* world = CurrentWorld();
+  detail::PhysicsWorld* world = CurrentWorld();
   return world ? world->gravity() : Vector3{0, -9.81f, 0};
 }
 
 void Physics::SetGravity(Vector3 gravity) {
-  if (physics_detail::PhysicsWorld* world = CurrentWorld()) world->SetGravity(gravity);
+  if (detail::PhysicsWorld* world = CurrentWorld()) world->SetGravity(gravity);
 }
 
 void Physics::SyncTransforms() {
-  if (physics_detail::PhysicsWorld* world = CurrentWorld()) world->SyncTransforms();
+  if (detail::PhysicsWorld* world = CurrentWorld()) world->SyncTransforms();
 }
 
 }  // namespace sky

@@ -21,8 +21,8 @@ bool Finite(Vector3 v, const char* what, const Rigidbody& rb) {
 
 }  // namespace
 
-using physics_detail::FromBt;
-using physics_detail::ToBt;
+using detail::FromBt;
+using detail::ToBt;
 
 Rigidbody::~Rigidbody() {
   if (slot_) slot_->world->RemoveBody(*this);

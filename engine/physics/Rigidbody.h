@@ -19,10 +19,10 @@ namespace sky {
 
 template <class T>
 class FieldTable;
-namespace physics_detail {
+namespace detail {
 struct BodySlot;
 class PhysicsWorld;
-}  // namespace physics_detail
+}  // namespace detail
 
 enum class ForceMode {
   Force,           // mass * distance / time^2, applied over the next step
@@ -105,9 +105,9 @@ class Rigidbody final : public Component {
   void OnDisable() override;
 
  private:
-  friend class physics_detail::PhysicsWorld;
-  friend struct physics_detail::BodySlot;
-  physics_detail::BodySlot* slot_ = nullptr;
+  friend class detail::PhysicsWorld;
+  friend struct detail::BodySlot;
+  detail::BodySlot* slot_ = nullptr;
   float mass_ = 1.0f;
   bool isKinematic_ = false;
   bool useGravity_ = true;

@@ -13,17 +13,17 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 float SphereCollider::WorldRadius() const {
-  return radius_ * physics_detail::MaxAbs(transform().lossyScale());
+  return radius_ * detail::MaxAbs(transform().lossyScale());
 }
 
 void SphereCollider::AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
   Vector3 c = ShapeToWorldMatrix().MultiplyPoint3x4(Vector3::Zero());
-  physics_detail::AppendCapsuleTriangles(c, c, WorldRadius(), vertices, indices);
+  detail::AppendCapsuleTriangles(c, c, WorldRadius(), vertices, indices);
 }
 
 void SphereCollider::AppendOutline(std::vector<LineSegment>& lines) const {
   Vector3 c = ShapeToWorldMatrix().MultiplyPoint3x4(Vector3::Zero());
-  physics_detail::AppendCapsuleOutline(c, c, WorldRadius(), lines);
+  detail::AppendCapsuleOutline(c, c, WorldRadius(), lines);
 }
 
 }  // namespace sky

@@ -16,7 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 
-namespace sky::physics_detail {
+namespace sky::detail {
 namespace {
 
 constexpr int MAX_QUEUED_EXIT_DELIVERIES = 100000;  // guards against callbacks that keep toggling colliders
@@ -286,4 +286,4 @@ void PhysicsWorld::DeliverPendingExitsNow() {
   --deliveryDepth_;
 }
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

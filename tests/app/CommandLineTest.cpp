@@ -2,7 +2,7 @@
 
 #include "app/CommandLine.h"
 
-namespace skystairs {
+namespace sky::app {
 namespace {
 
 TEST(CommandLineTest, EveryFlagIsRead) {
@@ -62,4 +62,4 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
 }
 
 }  // namespace
-}  // namespace skystairs
+}  // namespace sky::app

@@ -50,7 +50,7 @@ std::string RaceOutcome::Describe() const {
 }
 
 std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.autoplay = true;
   options.autoplayIdle = idleBot;
   options.level = level;

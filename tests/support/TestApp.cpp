@@ -23,8 +23,8 @@ std::filesystem::path MakeUniqueFolder() {
   return base / "skystairs-test-fallback";
 }
 
-skystairs::AppOptions WithFolders(skystairs::AppOptions options, const std::filesystem::path& data,
-                                  const std::filesystem::path& config) {
+sky::app::AppOptions WithFolders(sky::app::AppOptions options, const std::filesystem::path& data,
+                                 const std::filesystem::path& config) {
   options.headless = true;
   options.dataDir = data.string();
   options.configDir = config.string();
@@ -40,9 +40,9 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-TestApp::TestApp(skystairs::AppOptions options)
-    : host_(std::make_unique<skystairs::AppHost>(
-          WithFolders(std::move(options), data_.path(), config_.path()))),
+TestApp::TestApp(sky::app::AppOptions options)
+    : host_(
+          std::make_unique<sky::app::AppHost>(WithFolders(std::move(options), data_.path(), config_.path()))),
       script_(host_->input()) {
   Screen::State() = ScreenState{};
   host_->engine().UseVirtualClock(1.0f / 60.0f);

@@ -33,7 +33,7 @@ class TemporaryFolder {
 class TestApp {
  public:
   // `options` may preset flags; the data and config folders are always temporary ones.
-  explicit TestApp(skystairs::AppOptions options = {});
+  explicit TestApp(sky::app::AppOptions options = {});
   ~TestApp();
 
   bool Boot();
@@ -47,7 +47,7 @@ class TestApp {
   void PressKey(Key key);
 
   [[nodiscard]] Engine& engine() { return host_->engine(); }
-  [[nodiscard]] skystairs::AppHost& host() { return *host_; }
+  [[nodiscard]] sky::app::AppHost& host() { return *host_; }
   [[nodiscard]] CaptureLogSink& log() { return log_; }
   [[nodiscard]] ScriptedInput& input() { return script_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return data_.path(); }
@@ -58,7 +58,7 @@ class TestApp {
   TemporaryFolder config_;
   CaptureLogSink log_;
   ScopedLogSink logScope_{log_};
-  std::unique_ptr<skystairs::AppHost> host_;
+  std::unique_ptr<sky::app::AppHost> host_;
   ScriptedInput script_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 bool GroundBox::ContainsXZ(sky::Vector3 point, float margin) const {
   constexpr float EDGE_TOLERANCE = 1e-3f;  // a point exactly on an edge counts as over the box
@@ -54,4 +54,4 @@ int CountBlockCells(const BlockGrid& grid, const std::vector<GroundBox>& ground,
   return count;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

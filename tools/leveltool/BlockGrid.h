@@ -9,7 +9,7 @@
 #include "engine/core/Matrix4.h"
 #include "engine/core/Vector.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 // A solid box collider on the ground layer, as it stands in the world. Level ground is upright (turned
 // about y only), so "under a point" is a test in the box's own x and z.
@@ -45,4 +45,4 @@ constexpr int MAX_GRID_CELLS_PER_AXIS = 512;
 [[nodiscard]] std::vector<const GroundBox*> ProbeGround(sky::Vector3 point,
                                                         const std::vector<GroundBox>& ground);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

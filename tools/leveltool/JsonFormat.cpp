@@ -1,6 +1,6 @@
 #include "tools/leveltool/JsonFormat.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -59,4 +59,4 @@ std::string FormatJson(const nlohmann::ordered_json& value) {
   return out + "\n";
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace leveltool {
+namespace sky::leveltool {
 
 constexpr size_t JSON_LINE_LIMIT = 110;
 
 [[nodiscard]] std::string FormatJson(const nlohmann::ordered_json& value);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -9,7 +9,7 @@
 #include "tools/leveltool/LevelConstants.h"
 #include "tools/leveltool/LevelDescription.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::json;
@@ -442,4 +442,4 @@ std::vector<std::string> CheckLevelFile(const std::string& file, const std::stri
   return lines;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

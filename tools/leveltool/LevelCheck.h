@@ -21,7 +21,7 @@
 #include "tools/leveltool/LevelDescription.h"
 #include "tools/leveltool/TemplateTree.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 // How far a bridge top may lie from the ground it leads onto.
 constexpr float BRIDGE_TOP_TOLERANCE = 0.3f;
@@ -58,4 +58,4 @@ struct CheckOptions {
 // "<file>: <object path>: <message>", or "<file>: <message>" without a path.
 [[nodiscard]] std::string FormatProblem(const std::string& file, const CheckProblem& problem);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -4,7 +4,7 @@
 // and the room a level needs.
 #include <string_view>
 
-namespace leveltool {
+namespace sky::leveltool {
 
 // ---- the bridge piece ---------------------------------------------------------------------------------
 constexpr float RISE = 0.25f;
@@ -124,4 +124,4 @@ constexpr float PODIUM_BLOCK_SIZE = 2.2f;
 constexpr float PODIUM_BLOCK_SPACING = 2.4f;
 constexpr float PODIUM_HEIGHTS[3] = {1.5f, 1.0f, 0.6f};  // first, second, third place
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

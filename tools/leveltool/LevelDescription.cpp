@@ -10,7 +10,7 @@
 
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 // What each keyword takes. Keys carry values (key=value); flags stand alone.
@@ -440,4 +440,4 @@ std::optional<LevelDescription> ParseLevelDescription(std::string_view text, con
   return level;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

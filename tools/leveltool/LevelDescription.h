@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace leveltool {
+namespace sky::leveltool {
 
 enum class BridgeTurn { FORWARD, LEFT, RIGHT };
 
@@ -107,4 +107,4 @@ constexpr int MAX_LINE_LENGTH = 1000;
 // A length for messages, to the centimetre: "4.50".
 [[nodiscard]] std::string FormatMetres(float value);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

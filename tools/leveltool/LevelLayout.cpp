@@ -8,7 +8,7 @@
 #include "engine/core/Quaternion.h"
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 sky::Vector3 Heading(float yaw) {
@@ -545,4 +545,4 @@ std::optional<LevelLayout> LayOutLevel(const LevelDescription& level, std::vecto
   return layout;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -15,7 +15,7 @@
 #include "tools/leveltool/BlockGrid.h"
 #include "tools/leveltool/LevelDescription.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 enum class BoxLook {
   ISLAND_TOP,
@@ -133,4 +133,4 @@ struct LevelLayout {
 [[nodiscard]] std::optional<LevelLayout> LayOutLevel(const LevelDescription& level,
                                                      std::vector<std::string>& errors);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

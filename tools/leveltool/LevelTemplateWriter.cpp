@@ -5,7 +5,7 @@
 #include "tools/leveltool/JsonFormat.h"
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -406,4 +406,4 @@ std::string LevelTemplateText(const LevelLayout& layout) {
   return FormatJson(BuildLevelTemplate(layout));
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -19,11 +19,11 @@
 
 #include "tools/leveltool/LevelLayout.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 [[nodiscard]] nlohmann::ordered_json BuildLevelTemplate(const LevelLayout& layout);
 
 // The template as committed (FormatJson).
 [[nodiscard]] std::string LevelTemplateText(const LevelLayout& layout);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

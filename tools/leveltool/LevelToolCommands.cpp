@@ -11,7 +11,7 @@
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,4 +216,4 @@ int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::o
   return EXIT_USAGE;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace leveltool {
+namespace sky::leveltool {
 
 constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_USAGE = 2;
@@ -29,4 +29,4 @@ constexpr int EXIT_USAGE = 2;
 // The "assets" folder that holds `file`, or the source tree's when none does.
 [[nodiscard]] std::string DefaultAssetsRoot(const std::string& file);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

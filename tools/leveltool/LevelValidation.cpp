@@ -14,7 +14,7 @@
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::json;
@@ -230,4 +230,4 @@ int ValidateLevels(const std::string& assetsDir) {
   return ValidateLevels(assetsDir, std::cout);
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

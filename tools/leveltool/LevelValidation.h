@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace leveltool {
+namespace sky::leveltool {
 
 constexpr const char* PROGRESSION_CONFIG = "Configs/ProgressionConfig.json";
 constexpr const char* SKINS_CONFIG = "Configs/SkinsConfig.json";
@@ -38,4 +38,4 @@ struct LevelValidation {
 [[nodiscard]] int ValidateLevels(const std::string& assetsDir, std::ostream& out);
 [[nodiscard]] int ValidateLevels(const std::string& assetsDir);
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::json;
@@ -318,4 +318,4 @@ std::optional<TemplateTree> TemplateTree::Read(const nlohmann::json& document, c
   return tree;
 }
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -15,7 +15,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 
 struct TreeProblem {
   std::string objectPath;  // "Map1/Stage1/Bridge2"; empty for the file as a whole
@@ -67,4 +67,4 @@ class TemplateTree {
   TreeObject root_;
 };
 
-}  // namespace leveltool
+}  // namespace sky::leveltool

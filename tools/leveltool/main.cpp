@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return leveltool::RunLevelTool(args, std::cout, std::cerr);
+  return sky::leveltool::RunLevelTool(args, std::cout, std::cerr);
 }

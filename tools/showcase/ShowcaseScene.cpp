@@ -102,7 +102,7 @@ void AddShowcaseModules(Engine& engine) {
 void BuildShowcaseScene(Engine& engine) {
   (void)engine;
   RenderSettings& settings = RenderSettings::Current();
-  Color sky{Showcase::BACKGROUND[0], Showcase::BACKGROUND[1], Showcase::BACKGROUND[2]};
+  Color sky{showcase::BACKGROUND[0], showcase::BACKGROUND[1], showcase::BACKGROUND[2]};
   settings.ambientLight = Color(0.56f, 0.58f, 0.66f);
   settings.fog = true;
   settings.fogMode = FogMode::Linear;

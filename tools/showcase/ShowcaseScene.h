@@ -12,7 +12,7 @@ void BuildShowcaseScene(Engine& engine);
 void AddShowcaseModules(Engine& engine);
 
 // Colours and places the render tests check.
-namespace Showcase {
+namespace showcase {
 inline constexpr float BACKGROUND[3] = {0.56f, 0.80f, 0.95f};
 }
 

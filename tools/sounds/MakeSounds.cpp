@@ -28,7 +28,7 @@ struct Measure {
 Measure MeasureSamples(const std::vector<int16_t>& pcm) {
   Measure m;
   if (pcm.empty()) return m;
-  m.seconds = double(pcm.size()) / sounds::RATE;
+  m.seconds = double(pcm.size()) / sky::sounds::RATE;
   double sum = 0, squares = 0;
   for (size_t i = 0; i < pcm.size(); ++i) {
     double v = pcm[i] / 32768.0;
@@ -45,7 +45,7 @@ Measure MeasureSamples(const std::vector<int16_t>& pcm) {
   return m;
 }
 
-std::vector<std::string> Problems(const sounds::Recipe& recipe, const Measure& m) {
+std::vector<std::string> Problems(const sky::sounds::Recipe& recipe, const Measure& m) {
   std::vector<std::string> problems;
   if (m.peak > MAX_PEAK) problems.push_back("peak above -1 dBFS");
   if (std::fabs(m.dc) > MAX_DC) problems.push_back("DC offset");
@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
   bool failed = false;
   size_t totalBytes = 0;
   std::printf("%-16s %7s %8s %8s %8s  %s\n", "sound", "seconds", "peak dB", "rms dB", "dc", "status");
-  for (const sounds::Recipe& recipe : sounds::Recipes()) {
-    std::vector<int16_t> pcm = sounds::ToPcm16(recipe.make());
+  for (const sky::sounds::Recipe& recipe : sky::sounds::Recipes()) {
+    std::vector<int16_t> pcm = sky::sounds::ToPcm16(recipe.make());
     Measure m = MeasureSamples(pcm);
-    std::vector<uint8_t> file = sky::EncodeWav16(1, sounds::RATE, pcm);
+    std::vector<uint8_t> file = sky::EncodeWav16(1, sky::sounds::RATE, pcm);
     totalBytes += file.size();
     std::vector<std::string> problems = Problems(recipe, m);
     std::string path = outDir + "/" + recipe.name + ".wav";

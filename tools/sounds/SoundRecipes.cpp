@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace sounds {
+namespace sky::sounds {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
@@ -378,4 +378,4 @@ std::span<const Recipe> Recipes() {
   return RECIPES;
 }
 
-}  // namespace sounds
+}  // namespace sky::sounds

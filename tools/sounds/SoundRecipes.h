@@ -5,7 +5,7 @@
 
 #include "tools/sounds/Synth.h"
 
-namespace sounds {
+namespace sky::sounds {
 
 struct Recipe {
   const char* name;
@@ -16,4 +16,4 @@ struct Recipe {
 
 [[nodiscard]] std::span<const Recipe> Recipes();
 
-}  // namespace sounds
+}  // namespace sky::sounds

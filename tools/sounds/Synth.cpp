@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace sounds {
+namespace sky::sounds {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
@@ -199,4 +199,4 @@ std::vector<int16_t> ToPcm16(const Buffer& buffer) {
   return out;
 }
 
-}  // namespace sounds
+}  // namespace sky::sounds

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace sounds {
+namespace sky::sounds {
 
 inline constexpr int RATE = 44'100;
 
@@ -70,4 +70,4 @@ void FinishLoop(Buffer& buffer, double peak);
 // 16-bit samples, rounded and clamped.
 [[nodiscard]] std::vector<int16_t> ToPcm16(const Buffer& buffer);
 
-}  // namespace sounds
+}  // namespace sky::sounds

@@ -44,10 +44,10 @@ struct Level {
 void MeasureFrames(benchmark::State& state, Level& level) {
   for (int i = 0; i < 10; ++i)  // bind and settle before measuring
     level.module->Advance(FRAME, FRAME);
-  long long before = bench::AllocationCount();
+  long long before = sky::bench::AllocationCount();
   for (auto _ : state)
     level.module->Advance(FRAME, FRAME);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+  state.counters["allocs_per_frame"] = static_cast<double>(sky::bench::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetItemsProcessed(state.iterations() * FIGURES);
 }

@@ -16,10 +16,10 @@ constexpr int TWEENS = 1000;
 // Runs the measured frames and reports allocations per frame.
 template <class Frame>
 void MeasureFrames(benchmark::State& state, Frame&& frame) {
-  long long before = bench::AllocationCount();
+  long long before = sky::bench::AllocationCount();
   for (auto _ : state)
     frame();
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+  state.counters["allocs_per_frame"] = static_cast<double>(sky::bench::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetItemsProcessed(state.iterations() * TWEENS);
 }

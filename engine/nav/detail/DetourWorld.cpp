@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/detail/NavAllocator.h"
 
-namespace sky::nav_detail {
+namespace sky::detail {
 namespace {
 
 constexpr int MAX_AREAS = 64;
@@ -346,4 +346,4 @@ void DetourWorld::AppendDebugLines(NavMeshDebugLines& lines) const {
   }
 }
 
-}  // namespace sky::nav_detail
+}  // namespace sky::detail

@@ -13,7 +13,7 @@
 #include "engine/nav/NavMeshTypes.h"
 #include "engine/nav/detail/RecastBake.h"
 
-namespace sky::nav_detail {
+namespace sky::detail {
 
 inline constexpr unsigned char AREA_GROUND = 0;  // links take areas 1..63, one per distinct cost
 inline constexpr unsigned short FLAG_WALK = 1;
@@ -82,4 +82,4 @@ class DetourWorld {
   int linkCount_ = 0;
 };
 
-}  // namespace sky::nav_detail
+}  // namespace sky::detail

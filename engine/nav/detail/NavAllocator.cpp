@@ -11,7 +11,7 @@
 
 #include "engine/nav/NavMemory.h"
 
-namespace sky::nav_detail {
+namespace sky::detail {
 namespace {
 
 // The libraries free without a size, so each block carries its size in a header. 16 bytes keep the block
@@ -74,20 +74,20 @@ void EnsureNavAllocators() {
   });
 }
 
-}  // namespace sky::nav_detail
+}  // namespace sky::detail
 
 namespace sky {
 
 NavMemoryUsage GetNavMemoryUsage() {
-  using nav_detail::detourCounter;
-  using nav_detail::recastCounter;
+  using detail::detourCounter;
+  using detail::recastCounter;
   return {recastCounter.bytes.load(), recastCounter.peak.load(), detourCounter.bytes.load(),
           detourCounter.peak.load()};
 }
 
 void ResetNavMemoryPeaks() {
-  nav_detail::recastCounter.peak.store(nav_detail::recastCounter.bytes.load());
-  nav_detail::detourCounter.peak.store(nav_detail::detourCounter.bytes.load());
+  detail::recastCounter.peak.store(detail::recastCounter.bytes.load());
+  detail::detourCounter.peak.store(detail::detourCounter.bytes.load());
 }
 
 }  // namespace sky

@@ -7,7 +7,7 @@
 
 #include "engine/nav/detail/NavAllocator.h"
 
-namespace sky::nav_detail {
+namespace sky::detail {
 namespace {
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices are handed to Recast as float triples");
@@ -206,4 +206,4 @@ std::unique_ptr<BakedPolygons> BakePolygons(const NavMeshBuildSettings& settings
   return baked;
 }
 
-}  // namespace sky::nav_detail
+}  // namespace sky::detail

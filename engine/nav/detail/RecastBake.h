@@ -10,7 +10,7 @@
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshGeometry.h"
 
-namespace sky::nav_detail {
+namespace sky::detail {
 
 struct PolyMeshDeleter {
   void operator()(rcPolyMesh* mesh) const { rcFreePolyMesh(mesh); }
@@ -39,4 +39,4 @@ inline constexpr long long MAX_BAKE_GRID_CELLS = 4096LL * 1024LL;
                                                           std::span<const BakeBatch> batches,
                                                           std::string& error);
 
-}  // namespace sky::nav_detail
+}  // namespace sky::detail

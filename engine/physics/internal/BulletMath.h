@@ -7,7 +7,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector.h"
 
-namespace sky::physics_detail {
+namespace sky::detail {
 
 [[nodiscard]] inline btVector3 ToBt(Vector3 v) {
   return {v.x, v.y, v.z};
@@ -25,4 +25,4 @@ namespace sky::physics_detail {
   return btTransform(ToBt(rotation.Normalized()), ToBt(position));
 }
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

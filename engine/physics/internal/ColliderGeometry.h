@@ -7,7 +7,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 
-namespace sky::physics_detail {
+namespace sky::detail {
 
 // Box of `size` centred on the local origin of `shapeToWorld` (which may scale).
 void AppendBoxTriangles(const Matrix4& shapeToWorld, Vector3 size, std::vector<Vector3>& vertices,
@@ -22,4 +22,4 @@ void AppendCapsuleOutline(Vector3 a, Vector3 b, float radius, std::vector<LineSe
 // Largest absolute component.
 [[nodiscard]] float MaxAbs(Vector3 v);
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

@@ -31,7 +31,7 @@ class Transform;
 class GameObject;
 }  // namespace sky
 
-namespace sky::physics_detail {
+namespace sky::detail {
 
 struct BodySlot;
 struct JointSlot;
@@ -269,4 +269,4 @@ class PhysicsWorld {
   std::vector<TriggerContact> touching_;
 };
 
-}  // namespace sky::physics_detail
+}  // namespace sky::detail

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ChestRoomEventsTest = core_test::CoreFixture;
+using ChestRoomEventsTest = sky::test::CoreFixture;
 
 TEST_F(ChestRoomEventsTest, KeyCountReachesTheCountersAndTheEventKeepsItsName) {
   int shown = -1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 using Store = App::Store;
 
 class AppConfigTest : public CoreFixture {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 using Kind = ConsoleArgumentKind;
 using sky::LogLevel;
 

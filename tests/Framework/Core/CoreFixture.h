@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenModule.h"
 
-namespace core_test {
+namespace sky::test {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
@@ -55,4 +55,4 @@ class CoreFixture : public ::testing::Test {
   MessageManager* queries = nullptr;
 };
 
-}  // namespace core_test
+}  // namespace sky::test

@@ -12,10 +12,10 @@
 
 namespace {
 
-using core_test::CoreFixture;
 using Events::Core::Init;
 using Events::Progression::Win;
 using sky::LogLevel;
+using sky::test::CoreFixture;
 
 // A derived event: its listeners and those of its base are separate.
 class BigWin : public Win {};

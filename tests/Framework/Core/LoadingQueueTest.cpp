@@ -10,8 +10,8 @@
 
 namespace {
 
-using core_test::CoreFixture;
 using sky::LogLevel;
+using sky::test::CoreFixture;
 
 class LoadingQueueTest : public CoreFixture {
  protected:

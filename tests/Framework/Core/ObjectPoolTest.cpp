@@ -41,9 +41,9 @@ SKY_COMPONENT(TestPool, "TestPool") {
 
 namespace {
 
-using core_test::CoreFixture;
-using core_test::FRAME;
 using sky::LogLevel;
+using sky::test::CoreFixture;
+using sky::test::FRAME;
 
 sky::TemplateRef TemplateFromText(const std::string& text, const std::string& path) {
   return sky::TemplateRef(sky::Resources::LoadFromText(text, path));

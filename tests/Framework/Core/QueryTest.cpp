@@ -8,8 +8,8 @@
 
 namespace {
 
-using core_test::CoreFixture;
 using sky::LogLevel;
+using sky::test::CoreFixture;
 
 using QueryTest = CoreFixture;
 

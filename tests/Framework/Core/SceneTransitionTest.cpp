@@ -14,8 +14,8 @@
 
 namespace {
 
-using core_test::CoreFixture;
-using core_test::FRAME;
+using sky::test::CoreFixture;
+using sky::test::FRAME;
 using Scene = SceneTransitionManager::Scene;
 using sky::LogLevel;
 

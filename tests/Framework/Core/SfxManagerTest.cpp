@@ -21,7 +21,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 
 // The authored sound groups on a silent audio device, with the player's preferences in a temporary store.
 class SfxManagerTest : public CoreFixture {

@@ -15,9 +15,9 @@
 
 namespace {
 
-using core_test::CoreFixture;
 using sky::HapticEffect;
 using sky::Haptics;
+using sky::test::CoreFixture;
 
 class VibrationManagerTest : public CoreFixture {
  protected:

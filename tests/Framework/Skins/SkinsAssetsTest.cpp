@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace skins_test;
+using namespace sky::test;
 using sky::Json;
 using sky::LogLevel;
 

@@ -28,7 +28,7 @@
 #include "engine/services/Files.h"
 #include "engine/tween/TweenModule.h"
 
-namespace skins_test {
+namespace sky::test {
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
@@ -182,4 +182,4 @@ class SkinsTest : public ::testing::Test {
   std::vector<std::pair<std::string, const UnlockableSkin*>> changed;
 };
 
-}  // namespace skins_test
+}  // namespace sky::test

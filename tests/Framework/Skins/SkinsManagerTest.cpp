@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace skins_test;
+using namespace sky::test;
 using sky::Bytes;
 using sky::Files;
 using sky::LogLevel;

@@ -120,11 +120,11 @@ TEST(AudioClip, DecodesOggVorbis) {
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->frequency(), 44100);
   EXPECT_NEAR(clip->length(), 0.25, 0.01);
-  std::vector<double> left = audiotest::Channel(clip->data(), 2, 0);
-  std::vector<double> right = audiotest::Channel(clip->data(), 2, 1);
-  EXPECT_NEAR(audiotest::EstimateHertz(left, 44100), 440.0, 3.0);
-  EXPECT_NEAR(audiotest::EstimateHertz(right, 44100), 660.0, 3.0);
-  EXPECT_NEAR(audiotest::Peak(left), 0.5 * 32767, 0.05 * 32767);
+  std::vector<double> left = test::Channel(clip->data(), 2, 0);
+  std::vector<double> right = test::Channel(clip->data(), 2, 1);
+  EXPECT_NEAR(test::EstimateHertz(left, 44100), 440.0, 3.0);
+  EXPECT_NEAR(test::EstimateHertz(right, 44100), 660.0, 3.0);
+  EXPECT_NEAR(test::Peak(left), 0.5 * 32767, 0.05 * 32767);
 }
 
 TEST(AudioClip, BrokenOggStreamsAreRefused) {

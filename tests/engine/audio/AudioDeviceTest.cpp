@@ -19,7 +19,7 @@
 namespace sky {
 namespace {
 
-using audiotest::MakeTone;
+using test::MakeTone;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -121,16 +121,16 @@ std::vector<double> Capture(const AudioClipPtr& clip, int frames,
   engine.StepFrames(frames);
   auto* device = dynamic_cast<OpenAlAudioDevice*>(&audio->device());
   if (!device) return {};
-  return audiotest::Channel(device->capturedOutput(), 2, 0);
+  return test::Channel(device->capturedOutput(), 2, 0);
 }
 
 TEST(AudioDeviceLoopback, MixesAtThePitchAndGainTheVoiceIsSetTo) {
   AudioClipPtr tone = MakeTone("tone", 441, 1.0);
   std::vector<double> reference = Capture(tone, 30, [](AudioSource&, AudioModule&) {});
   ASSERT_EQ(reference.size(), 30u * 735u);
-  double referencePeak = audiotest::Peak(reference);
+  double referencePeak = test::Peak(reference);
   EXPECT_GT(referencePeak, 0.2);
-  EXPECT_NEAR(audiotest::EstimateHertz(reference, 44100), 441.0, 2.0);
+  EXPECT_NEAR(test::EstimateHertz(reference, 44100), 441.0, 2.0);
 
   struct Case {
     const char* label;
@@ -169,9 +169,9 @@ TEST(AudioDeviceLoopback, MixesAtThePitchAndGainTheVoiceIsSetTo) {
     std::vector<double> left = Capture(tone, 30, c.setUp);
     // The first frame may still carry the gain the voice was made with; OpenAL takes changes per mix.
     left.erase(left.begin(), left.begin() + 735);
-    EXPECT_NEAR(audiotest::Peak(left) / referencePeak, c.peakRatio, 0.02);
+    EXPECT_NEAR(test::Peak(left) / referencePeak, c.peakRatio, 0.02);
     if (c.hertz > 0) {
-      EXPECT_NEAR(audiotest::EstimateHertz(left, 44100), c.hertz, c.hertz * 0.01);
+      EXPECT_NEAR(test::EstimateHertz(left, 44100), c.hertz, c.hertz * 0.01);
     }
   }
 }

@@ -15,7 +15,7 @@
 namespace sky {
 namespace {
 
-using audiotest::MakeTone;
+using test::MakeTone;
 
 constexpr double TIME_TOLERANCE = 1e-4;
 

@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace sky::audiotest {
+namespace sky::test {
 
 // A sine of `hertz` at amplitude 0.5, identical on every channel.
 inline AudioClipPtr MakeTone(std::string name, double hertz, double seconds, int frequency = 44'100,
@@ -53,4 +53,4 @@ inline double Peak(const std::vector<double>& signal) {
   return peak;
 }
 
-}  // namespace sky::audiotest
+}  // namespace sky::test

@@ -26,7 +26,7 @@ constexpr std::string_view JUKEBOX = R"({
   ]
 })";
 
-class AudioTypesTest : public datatest::DataTest {
+class AudioTypesTest : public sky::test::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
@@ -143,7 +143,7 @@ TEST_F(AudioTypesTest, WithoutAnAudioModuleTheMixerGroupIsLeftEmpty) {
 
 TEST_F(AudioTypesTest, ClipsMadeByCodeAreSavedAsNull) {
   GameObject* thing = GameObject::Create("Thing");
-  thing->AddComponent<AudioSource>()->SetClip(audiotest::MakeTone("beep", 440, 0.1));
+  thing->AddComponent<AudioSource>()->SetClip(test::MakeTone("beep", 440, 0.1));
   Json saved = Resources::SaveTemplate(*thing);
   EXPECT_TRUE(saved["components"][0]["clip"].is_null());
   EXPECT_TRUE(log.ContainsExact(

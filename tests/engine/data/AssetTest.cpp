@@ -7,7 +7,7 @@
 #include "tests/engine/data/DataTestFixture.h"
 #include "tests/engine/data/DataTestTypes.h"
 
-namespace datatest {
+namespace sky::test {
 namespace {
 
 using sky::Color;
@@ -204,4 +204,4 @@ TEST_F(AssetTest, OtherFilesReadAsTextAndBytes) {
 }
 
 }  // namespace
-}  // namespace datatest
+}  // namespace sky::test

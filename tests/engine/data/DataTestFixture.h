@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
-namespace datatest {
+namespace sky::test {
 
 class DataTest : public ::testing::Test {
  protected:
@@ -42,4 +42,4 @@ class DataTest : public ::testing::Test {
   sky::ScopedLogSink logScope{log};
 };
 
-}  // namespace datatest
+}  // namespace sky::test

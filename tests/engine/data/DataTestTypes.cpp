@@ -1,6 +1,6 @@
 #include "tests/engine/data/DataTestTypes.h"
 
-namespace datatest {
+namespace sky::test {
 
 SKY_COMPONENT(Spinner, "Spinner") {
   fields.Add("speed", &Spinner::speed).Add("axis", &Spinner::axis).Add("mood", &Spinner::mood);
@@ -47,4 +47,4 @@ SKY_STRUCT(Probe) {
   fields.Add("object", &Probe::object);
 }
 
-}  // namespace datatest
+}  // namespace sky::test

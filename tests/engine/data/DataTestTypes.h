@@ -10,7 +10,7 @@
 #include "engine/data/Registry.h"
 #include "engine/tween/CurveCodec.h"
 
-namespace datatest {
+namespace sky::test {
 
 enum class Mood { CALM = 0, ANGRY = 1, SLEEPY = 5 };
 SKY_ENUM(Mood, {"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}, {"SLEEPY", Mood::SLEEPY})
@@ -116,4 +116,4 @@ struct Probe {
   static void Describe(sky::FieldTable<Probe>& fields);
 };
 
-}  // namespace datatest
+}  // namespace sky::test

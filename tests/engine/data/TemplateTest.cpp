@@ -8,7 +8,7 @@
 #include "tests/engine/data/DataTestFixture.h"
 #include "tests/engine/data/DataTestTypes.h"
 
-namespace datatest {
+namespace sky::test {
 namespace {
 
 using sky::GameObject;
@@ -217,10 +217,10 @@ TEST_F(TemplateTest, CloneAndSaveLeaveOutWhatTheyCannotExpress) {
   ASSERT_NE(copy, nullptr);
   ASSERT_EQ(copy->components().size(), 1u);
   EXPECT_EQ(Get<Linker>(copy, "").target.Get(), outside);
-  EXPECT_EQ(
-      Errors(),
-      "Instantiate: Holder: component datatest::(anonymous namespace)::Unregistered is not registered and is "
-      "left out of the copy\n");
+  EXPECT_EQ(Errors(),
+            "Instantiate: Holder: component sky::test::(anonymous namespace)::Unregistered is not registered "
+            "and is "
+            "left out of the copy\n");
 
   sky::Json saved = Resources::SaveTemplate(*holder);
   ASSERT_EQ(saved["components"].size(), 1u);
@@ -371,4 +371,4 @@ TEST_F(TemplateTest, CycleIsReportedFromEitherEnd) {
 }
 
 }  // namespace
-}  // namespace datatest
+}  // namespace sky::test

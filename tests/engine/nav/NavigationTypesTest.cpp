@@ -38,7 +38,7 @@ constexpr std::string_view LEVEL = R"({
   ]
 })";
 
-class NavigationTypesTest : public datatest::DataTest {
+class NavigationTypesTest : public sky::test::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();

@@ -59,7 +59,7 @@ constexpr std::string_view RIG = R"({
   ]
 })";
 
-class PhysicsTypesTest : public datatest::DataTest {
+class PhysicsTypesTest : public sky::test::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();

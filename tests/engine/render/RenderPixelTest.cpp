@@ -397,7 +397,7 @@ TEST_F(RenderPixelTest, ShowcaseShowsSkyAndItsLitBox) {
   // This test looks at the 3D half only; the UI half covers parts of it and has its own checks.
   if (GameObject* ui = GameObject::Find("ShowcaseCanvas")) ui->SetActive(false);
   Image frame = Frame(3);
-  Color sky{Showcase::BACKGROUND[0], Showcase::BACKGROUND[1], Showcase::BACKGROUND[2]};
+  Color sky{showcase::BACKGROUND[0], showcase::BACKGROUND[1], showcase::BACKGROUND[2]};
   ExpectPixel(frame, 1, frame.height - 2, Bytes(sky), 3, "sky");
   GameObject* probe = GameObject::Find("ProbeBox");
   ASSERT_NE(probe, nullptr);

@@ -70,7 +70,7 @@ constexpr std::string_view SCENERY = R"({
 })";
 
 // An assets folder of its own: a material asset and a font file under it.
-class RenderTypesTest : public datatest::DataTest {
+class RenderTypesTest : public sky::test::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();

@@ -75,7 +75,7 @@ constexpr std::string_view SCREEN = R"({
   ]
 })";
 
-class UiTypesTest : public datatest::DataTest {
+class UiTypesTest : public sky::test::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();

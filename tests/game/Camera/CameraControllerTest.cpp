@@ -19,7 +19,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 using State = GameManager::State;
 
 constexpr float INITIAL_FAR_CLIP = 700;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 
 // The environment under a "Level" object, and a level pool that makes buildings from the authored template.
 class EnvironmentControllerTest : public CoreFixture {
@@ -122,7 +122,7 @@ TEST(EnvironmentControllerWithoutPool, WithoutALevelPoolTheLevelHasNoBuildingsAn
   sky::CaptureLogSink log;
   sky::ScopedLogSink scope(log);
   sky::Engine engine;
-  engine.UseVirtualClock(core_test::FRAME);
+  engine.UseVirtualClock(sky::test::FRAME);
   sky::GameObject* managers = sky::GameObject::Create("Managers");
   managers->AddComponent<EventManager>();
   auto* environment = sky::GameObject::Create("Environment")->AddComponent<EnvironmentController>();

@@ -8,7 +8,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 
 TEST_F(CoreFixture, ALabelTurnsItsReadableSideToTheMainCameraEveryFrame) {
   sky::GameObject* eye = sky::GameObject::Create("Main Camera");

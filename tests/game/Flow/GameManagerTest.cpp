@@ -28,7 +28,7 @@
 
 namespace {
 
-using core_test::CoreFixture;
+using sky::test::CoreFixture;
 using State = GameManager::State;
 
 constexpr sky::Vector2 SCREEN_POINT{200, 400};

@@ -46,7 +46,7 @@ bool HoldOpponents() {
 }
 
 LevelRun PlayLevel(int level) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.autoplay = true;
   options.level = level;
   options.seed = SEED;

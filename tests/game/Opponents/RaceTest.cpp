@@ -80,7 +80,7 @@ NonPlayerCharacter* PodiumOpponent() {
 }
 
 Race RunRace(int level, PlayerPlan plan) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.autoplay = true;
   options.autoplayIdle = plan != PlayerPlan::BOT;
   options.level = level;

@@ -21,7 +21,7 @@ struct Playthrough {
 };
 
 Playthrough PlayLevel(int level, int seed) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.autoplay = true;
   options.level = level;
   options.seed = seed;

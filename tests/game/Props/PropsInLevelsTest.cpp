@@ -27,7 +27,7 @@ constexpr int FRAMES_PER_SECOND = 60;
 constexpr int LEVEL_FRAME_CAP = 150 * FRAMES_PER_SECOND;  // a guard, far beyond the longest of these runs
 
 std::unique_ptr<sky::test::TestApp> Boot(int level, bool idle) {
-  skystairs::AppOptions options;
+  sky::app::AppOptions options;
   options.autoplay = true;
   options.autoplayIdle = idle;
   options.level = level;

@@ -15,7 +15,7 @@
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/LevelToolCommands.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +76,4 @@ TEST(CommittedMapsTest, TemplatesPassTheCheck) {
 }
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -15,7 +15,7 @@
 #include "tools/leveltool/LevelTemplateWriter.h"
 #include "tools/leveltool/LevelToolCommands.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using test::At;
@@ -364,4 +364,4 @@ TEST_F(LevelToolCommandTest, AWrongCommandLineIsAUsageError) {
 }
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

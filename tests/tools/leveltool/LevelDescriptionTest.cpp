@@ -7,7 +7,7 @@
 
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 constexpr const char* VALID = R"(# a comment line
@@ -168,4 +168,4 @@ TEST(LevelDescriptionTest, ReportsEveryBadLineAtOnce) {
 }
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

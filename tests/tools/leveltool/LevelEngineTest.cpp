@@ -35,7 +35,7 @@
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(CommittedMaps, LevelEngineTest, ::testing::ValuesIn(Com
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -11,7 +11,7 @@
 
 #include "tools/leveltool/LevelConstants.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 std::optional<LevelLayout> LayOut(const std::string& text, const std::string& file,
@@ -290,4 +290,4 @@ TEST(LevelLayoutTest, MarkersKeepBlocksAway) {
 }
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

@@ -19,7 +19,7 @@
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
 
-namespace leveltool {
+namespace sky::leveltool {
 namespace {
 
 using test::At;
@@ -222,4 +222,4 @@ TEST(LevelValidationTest, TheCommittedSequencePasses) {
 }
 
 }  // namespace
-}  // namespace leveltool
+}  // namespace sky::leveltool

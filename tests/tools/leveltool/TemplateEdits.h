@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace leveltool::test {
+namespace sky::leveltool::test {
 
 // The entry at `path` below the root ("Stage1/SpawnPlaces"), by the names the file gives.
 inline nlohmann::json& At(nlohmann::json& root, const std::string& path) {
@@ -35,4 +35,4 @@ inline nlohmann::json& Component(nlohmann::json& object, const std::string& type
   throw std::runtime_error("no fixture component " + type);
 }
 
-}  // namespace leveltool::test
+}  // namespace sky::leveltool::test
