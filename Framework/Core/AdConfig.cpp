@@ -25,15 +25,16 @@ AdConfig CheckedAdConfig(const AdConfig& raw, const std::string& source) {
   if (!std::isfinite(raw.interstitialAdInterval) || raw.interstitialAdInterval < 0 ||
       raw.interstitialAdInterval > AdConfig::MAX_INTERSTITIAL_AD_INTERVAL) {
     Log::Warning(source + ": interstitialAdInterval " + std::to_string(raw.interstitialAdInterval) +
-                 " is outside 0.." + std::to_string(static_cast<int>(AdConfig::MAX_INTERSTITIAL_AD_INTERVAL)) +
-                 " s; using " + std::to_string(defaults.interstitialAdInterval));
+                 " is outside 0.." +
+                 std::to_string(static_cast<int>(AdConfig::MAX_INTERSTITIAL_AD_INTERVAL)) + " s; using " +
+                 std::to_string(defaults.interstitialAdInterval));
     checked.interstitialAdInterval = defaults.interstitialAdInterval;
   }
   if (raw.interstitialAdVideoInterval < 1 ||
       raw.interstitialAdVideoInterval > AdConfig::MAX_INTERSTITIAL_AD_VIDEO_INTERVAL) {
     Log::Warning(source + ": interstitialAdVideoInterval " + std::to_string(raw.interstitialAdVideoInterval) +
-                 " is outside 1.." + std::to_string(AdConfig::MAX_INTERSTITIAL_AD_VIDEO_INTERVAL) + "; using " +
-                 std::to_string(defaults.interstitialAdVideoInterval));
+                 " is outside 1.." + std::to_string(AdConfig::MAX_INTERSTITIAL_AD_VIDEO_INTERVAL) +
+                 "; using " + std::to_string(defaults.interstitialAdVideoInterval));
     checked.interstitialAdVideoInterval = defaults.interstitialAdVideoInterval;
   }
   return checked;

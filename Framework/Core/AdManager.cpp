@@ -9,6 +9,8 @@
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/App.h"
 #include "Framework/Core/CRandom.h"
+#include "Framework/Core/ConsoleRegistry.h"
+#include "Framework/Core/DebugConsole.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/MessageManager.h"
@@ -86,6 +88,19 @@ void AdManager::Init() {
   EventManager::Listen<Events::Core::Init>(this, [this] { OnLevelSetUp(); });
   EventManager::Listen<Events::Progression::Start>(this, [this] { gameStarted = true; });
   EventManager::Listen<Events::Analytics::RemoteConfigReceived>(this, [this] { OnRemoteConfigReceived(); });
+  RegisterConsoleCommands();
+}
+
+void AdManager::RegisterConsoleCommands() {
+  ConsoleRegistry& console = DebugConsole::Registry();
+  console.AddCommand(this, CONSOLE_NAMESPACE, "rewarded", "Runs the rewarded flow as a rewarded button would",
+                     [this] {
+                       ShowRewardedAd(
+                           CONSOLE_ZONE, [] { Log::Info("Ads: the console's rewarded ad was watched"); },
+                           [] { Log::Info("Ads: the console's rewarded ad was not watched"); });
+                     });
+  console.AddCommand(this, CONSOLE_NAMESPACE, "interstitial",
+                     "Shows the loaded interstitial, if there is one", [this] { ShowIntersitialAd(); });
 }
 
 std::string AdManager::RewardedSlotName(int index) {
@@ -165,9 +180,9 @@ std::string AdManager::GetAdZoneNameCamelCase(const std::string& zoneId) {
 }
 
 float AdManager::GetInterstitialAdInterval() const {
-  return EffectiveInterstitialInterval(interstitialAdInterval, rewardedAdInterstitialDisableActive,
-                                       sessionInterstitialAdCount, REWARDED_AD_INTERSTITIAL_DISABLE_EXTRA_DURATION,
-                                       FIRST_INTERSTITIAL_AD_EXTRA_INTERVAL);
+  return EffectiveInterstitialInterval(
+      interstitialAdInterval, rewardedAdInterstitialDisableActive, sessionInterstitialAdCount,
+      REWARDED_AD_INTERSTITIAL_DISABLE_EXTRA_DURATION, FIRST_INTERSTITIAL_AD_EXTRA_INTERVAL);
 }
 
 float AdManager::GetTimeSinceLastInterstitial() const {
@@ -270,7 +285,8 @@ std::vector<std::string> AdManager::ReadySlots() const {
 
 bool AdManager::IsRewardedAdReady() const {
   if (!AreAdsEnabled()) return false;
-  if (AdProviderInterfaceBase* adapter = Adapter(); adapter != nullptr && adapter->IsUserWaitingForRewardedAdOk())
+  if (AdProviderInterfaceBase* adapter = Adapter();
+      adapter != nullptr && adapter->IsUserWaitingForRewardedAdOk())
     return true;
   return !ReadySlots().empty();
 }
@@ -339,9 +355,9 @@ Routine AdManager::RewardedShowRoutine(std::string zone, int64_t flow) {
   };
   AdProviderInterfaceBase* adapter = Adapter();
   const bool asked = adapter != nullptr && Guarded("ShowRewardedAd", [&] {
-    adapter->ShowRewardedAd(zone, slot, outcome(REWARD_SUCCESSFUL), outcome(REWARD_FAILED),
-                            outcome(REWARD_INCOMPLETE), handle);
-  });
+                       adapter->ShowRewardedAd(zone, slot, outcome(REWARD_SUCCESSFUL), outcome(REWARD_FAILED),
+                                               outcome(REWARD_INCOMPLETE), handle);
+                     });
   // An adapter that threw will never report: the caller's button must not wait for it.
   if (!asked && rewardedInProgress_ && rewardedFlow_ == flow) EndRewardedFlow(false);
   const float shownAt = Now();
@@ -362,8 +378,8 @@ Routine AdManager::RewardedShowRoutine(std::string zone, int64_t flow) {
 
 void AdManager::RewardOutcome(const std::string& zone, int64_t flow, int outcome) {
   if (!rewardedInProgress_ || flow != rewardedFlow_) {
-    Log::Warning("AdManager: an outcome of the rewarded ad \"" + zone + "\" came after its flow ended; ignored",
-                 this);
+    Log::Warning(
+        "AdManager: an outcome of the rewarded ad \"" + zone + "\" came after its flow ended; ignored", this);
     return;
   }
   switch (outcome) {
@@ -431,8 +447,8 @@ Routine AdManager::InterstitialLoadRoutine() {
 bool AdManager::ShouldNextInterstitialAdBeVideo(int extra) const {
   AdProviderInterfaceBase* adapter = Adapter();
   return sky::ShouldNextInterstitialAdBeVideo(adapter != nullptr && adapter->HasMultipleInterstitialZones(),
-                                              sessionInterstitialAdCount, sessionInterstitialAdSkipCount, extra,
-                                              interstitialAdVideoInterval);
+                                              sessionInterstitialAdCount, sessionInterstitialAdSkipCount,
+                                              extra, interstitialAdVideoInterval);
 }
 
 void AdManager::RequestInterstitial() {
@@ -534,8 +550,9 @@ Routine AdManager::BannerRoutine() {
       AdProviderInterfaceBase* adapter = Adapter();
       if (adapter == nullptr || !adapter->RequiresManualBannerRefresh()) co_return;
       while (true) {
-        co_await WaitRealSeconds(adapter != nullptr ? adapter->GetManualBannerRefreshInterval()
-                                                    : AdProviderInterfaceBase::MANUAL_BANNER_REFRESH_INTERVAL);
+        co_await WaitRealSeconds(adapter != nullptr
+                                     ? adapter->GetManualBannerRefreshInterval()
+                                     : AdProviderInterfaceBase::MANUAL_BANNER_REFRESH_INTERVAL);
         RequestBanner();
         adapter = Adapter();
       }

@@ -6,7 +6,8 @@
 // reaches the network only through AdProviderInterfaceBase::instance, and everything it does runs on the
 // main loop, in routines that wait in real time.
 //
-//   AdManager::instance->ShowRewardedAd("skip-level", [] { /* reward */ }, [] { /* button back to normal */ });
+//   AdManager::instance->ShowRewardedAd("skip-level", [] { /* reward */ }, [] { /* button back to normal */
+//   });
 //
 // The UI is reached through one seam, SetUiInvoker: the main UI manager's named operations "ShowMessage"
 // (one text), "OnAdRequested" and "OnAdRequestOver". Without an invoker each call is only logged.
@@ -63,6 +64,8 @@ class AdManager : public Component {
   static constexpr const char* INTERSTITIAL_VIDEO_ZONE = "interstitial-video";
   static constexpr const char* BANNER_ZONE = "banner";
   static constexpr const char* REMOTE_AD_MAX = "ad_max";
+  static constexpr const char* CONSOLE_NAMESPACE = "ads";
+  static constexpr const char* CONSOLE_ZONE = "console";
 
   struct RewardedAdZoneState {
     enum class State { IDLE = 0, LOADING = 1, READY = 2 };
@@ -73,7 +76,8 @@ class AdManager : public Component {
   };
 
   // The main UI manager's named operations: (name, parameters).
-  using UiInvoker = std::function<void(const std::string& methodName, const std::vector<std::any>& parameters)>;
+  using UiInvoker =
+      std::function<void(const std::string& methodName, const std::vector<std::any>& parameters)>;
   // The remote value lookup: (key, default) -> value.
   using RemoteValueLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
 
@@ -116,8 +120,8 @@ class AdManager : public Component {
   // that asks), neither runs once the owner is gone.
   void ShowRewardedAd(const std::string& zoneName, std::function<void()> success,
                       std::function<void()> failure = {});
-  void ShowRewardedAd(const std::string& zoneName, std::function<void()> success, std::function<void()> failure,
-                      const Object* owner);
+  void ShowRewardedAd(const std::string& zoneName, std::function<void()> success,
+                      std::function<void()> failure, const Object* owner);
   [[nodiscard]] bool IsRewardedAdInProgress() const { return rewardedInProgress_; }
   [[nodiscard]] bool ShouldShowInterstitialAd() const;
   void ShowInterstitialAdBetweenLevels();
@@ -173,6 +177,8 @@ class AdManager : public Component {
   Routine BannerRoutine();
   void RequestBanner();
   void StartBannerRoutine();
+
+  void RegisterConsoleCommands();
 
   // Events.
   void OnLevelSetUp();

@@ -14,7 +14,7 @@ namespace sky {
 
 class AdProviderInterfaceBase : public Component {
  public:
-  static constexpr float NON_AGGRESSIVE_DELAY = 180;         // s
+  static constexpr float NON_AGGRESSIVE_DELAY = 180;           // s
   static constexpr float MANUAL_BANNER_REFRESH_INTERVAL = 60;  // s
 
   static Ref<AdProviderInterfaceBase> instance;
@@ -22,15 +22,17 @@ class AdProviderInterfaceBase : public Component {
   void Awake() override;
 
   virtual void Init() {}
-  virtual void LoadRewardedAd(const std::string& zone, AdLoadedCallback success, AdFailedCallback failure) = 0;
+  virtual void LoadRewardedAd(const std::string& zone, AdLoadedCallback success,
+                              AdFailedCallback failure) = 0;
   // `zone` is the public zone name, `internalZoneName` the slot, `data` the slot's loaded ad object.
   virtual void ShowRewardedAd(const std::string& zone, const std::string& internalZoneName,
-                              AdOutcomeCallback reward, AdOutcomeCallback failure, AdOutcomeCallback incomplete,
-                              AdObject data) = 0;
+                              AdOutcomeCallback reward, AdOutcomeCallback failure,
+                              AdOutcomeCallback incomplete, AdObject data) = 0;
   virtual void LoadInterstitialAd(const std::string& zone, AdLoadedCallback success,
                                   AdFailedCallback failure) = 0;
   virtual void ShowInterstitialAd(const std::string& zone, AdObject data) = 0;
-  virtual void ShowBannerAd(const std::string& zone, AdBannerLoadedCallback success, AdFailedCallback failure) = 0;
+  virtual void ShowBannerAd(const std::string& zone, AdBannerLoadedCallback success,
+                            AdFailedCallback failure) = 0;
   virtual void HideBannerAd(const std::string& zone) = 0;
   [[nodiscard]] virtual std::string GetZoneId(const std::string& zone) = 0;
 

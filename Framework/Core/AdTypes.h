@@ -15,8 +15,12 @@ enum class AdError : int32_t { NO_INTERNET = 0, TRY_LATER = 1, WATCH_COMPLETELY 
 // completely", or an empty one for CRITICAL.
 [[nodiscard]] const char* AdErrorMessage(AdError error);
 
-// Handed over by the adapter with a loaded ad and back to it unchanged when the ad is shown.
-using AdObject = std::shared_ptr<void>;
+// Handed over by the adapter with a loaded ad and back to it unchanged when the ad is shown. The adapter
+// derives its own ad objects from the base, so it can check what it gets back.
+struct AdObjectBase {
+  virtual ~AdObjectBase() = default;
+};
+using AdObject = std::shared_ptr<AdObjectBase>;
 
 using AdLoadedCallback = std::function<void(const std::string& zone, AdObject ad)>;
 using AdFailedCallback = std::function<void(const std::string& zone, AdError error)>;

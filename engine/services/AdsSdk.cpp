@@ -209,8 +209,9 @@ void AdsSdk::Show(const std::shared_ptr<SdkAd>& ad) {
   };
   if (settings_.fail) return fail("network error");
   if (ad->state_ != SdkAd::State::LOADED)
-    return fail(ad->state_ == SdkAd::State::SHOWN || ad->state_ == SdkAd::State::SHOWING ? "the ad was already shown"
-                                                                                         : "the ad is not loaded");
+    return fail(ad->state_ == SdkAd::State::SHOWN || ad->state_ == SdkAd::State::SHOWING
+                    ? "the ad was already shown"
+                    : "the ad is not loaded");
   if (showing_) return fail("another ad is on screen");
   ad->state_ = SdkAd::State::SHOWING;
   showing_ = ad;

@@ -43,7 +43,8 @@ void SetActive(GameObject& root, std::string_view path, bool active) {
 }
 
 // The creative's look on a card or a banner: the gradient, the icon and the texts.
-void Dress(GameObject& root, std::string_view surface, std::string_view icon, const HouseAdCreative& creative) {
+void Dress(GameObject& root, std::string_view surface, std::string_view icon,
+           const HouseAdCreative& creative) {
   if (auto* image = Part<ui::Image>(root, surface)) {
     image->gradientFrom = creative.from;
     image->gradientTo = creative.to;
@@ -173,8 +174,9 @@ void HouseAdPresenter::AdvanceCard(float realSeconds) {
   SetActive(*card, "CloseButton", IsCloseAvailable());
   std::string status;
   if (rewarded) {
-    status = shown.countdownEnded ? "Reward earned!"
-                                  : "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining))) + " s";
+    status = shown.countdownEnded
+                 ? "Reward earned!"
+                 : "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining))) + " s";
   }
   SetText(*card, "Status", status);
 }
