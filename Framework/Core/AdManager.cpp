@@ -626,6 +626,7 @@ void AdManager::ApplyBannerHoldBack() {
   state.applies = AreAdsEnabled() && AreBannerAdsEnabled() && App::IsCrossPromotionEnabled() &&
                   App::GetTargetStore() == App::Store::GOOGLE_PLAY;
   state.bannerVisible = bannerAdVisible;
+  state.bannerLoading = bannerAdLoading;
   state.heldBack = overrideHideBannerAd;
   state.levelSetUpCount = initCount;
   state.crossPromotionLevelIncrement = App::GetCrossPromotionLevelIncrement();

@@ -41,7 +41,7 @@ BannerHoldBack DecideBannerHoldBack(const BannerHoldBackState& state) {
   if (!state.applies) return BannerHoldBack::NONE;
   const bool crossPromotionLevel =
       IsCrossPromotionLevel(state.levelSetUpCount, state.crossPromotionLevelIncrement);
-  if (state.bannerVisible && crossPromotionLevel) return BannerHoldBack::HIDE;
+  if ((state.bannerVisible || state.bannerLoading) && crossPromotionLevel) return BannerHoldBack::HIDE;
   if (state.heldBack && !crossPromotionLevel) return BannerHoldBack::SHOW_AGAIN;
   return BannerHoldBack::NONE;
 }

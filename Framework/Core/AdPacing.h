@@ -66,6 +66,8 @@ struct BannerHoldBackState {
   bool heldBack = false;  // overrideHideBannerAd
   int levelSetUpCount = 0;
   int crossPromotionLevelIncrement = 0;
+  // A banner still loading is held back too, or it would appear over the cross-promotion level.
+  bool bannerLoading = false;
 };
 
 [[nodiscard]] BannerHoldBack DecideBannerHoldBack(const BannerHoldBackState& state);
