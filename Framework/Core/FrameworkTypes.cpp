@@ -1,6 +1,8 @@
 #include "Framework/Core/FrameworkTypes.h"
 
+#include "Framework/Core/AdBar.h"
 #include "Framework/Core/AdConfig.h"
+#include "Framework/Core/AdIcon.h"
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/App.h"
@@ -49,4 +51,6 @@ void RegisterFrameworkCoreTypes() {
   // Ads.
   sky::RequireComponentType<sky::AdManager>("AdManager");
   sky::RequireComponentType<sky::AdConfigBase>("AdConfigBase");
+  sky::RequireComponentType<sky::AdIcon>("AdIcon");
+  sky::RequireComponentType<sky::AdBar>("AdBar");
 }

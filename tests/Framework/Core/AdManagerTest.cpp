@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "Framework/Core/AdBar.h"
 #include "Framework/Core/AdConfig.h"
+#include "Framework/Core/AdIcon.h"
 #include "Framework/Core/AdProviderInterfaceBase.h"
 #include "Framework/Core/App.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/MessageManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
 namespace {
@@ -404,6 +408,56 @@ TEST(AdConfigTest, ValuesOutOfRangeFallBackToTheirDefaults) {
     EXPECT_EQ(checked.interstitialAdVideoInterval, c.checkedVideoInterval) << c.videoInterval;
   }
   EXPECT_TRUE(log.Contains(sky::LogLevel::Warning, "Configs/AdConfig: interstitialAdInterval"));
+}
+
+}  // namespace
+
+namespace {
+
+class AdDisplayTest : public CoreFixture {
+ protected:
+  ~AdDisplayTest() override { App::currentConfig.reset(); }
+  void UseConfig(AppStore store, bool ads, bool bannerAds) {
+    auto config = std::make_shared<AppConfig>();
+    config->targetStore = store;
+    config->ads = ads;
+    config->bannerAds = bannerAds;
+    App::currentConfig = config;
+  }
+};
+
+TEST_F(AdDisplayTest, TheAdIconShowsItsTextOnlyOnGooglePlay) {
+  for (AppStore store : {AppStore::GOOGLE_PLAY, AppStore::APP_STORE, AppStore::UNDEFINED}) {
+    UseConfig(store, true, true);
+    sky::GameObject* icon = sky::ui::RectTransform::CreateUiObject("AdIcon", nullptr);
+    auto* image = icon->AddComponent<sky::ui::Image>();
+    sky::GameObject* text = sky::ui::RectTransform::CreateUiObject("Text", icon);
+    icon->AddComponent<sky::AdIcon>();
+    const bool googlePlay = store == AppStore::GOOGLE_PLAY;
+    EXPECT_EQ(image->enabled(), !googlePlay);
+    EXPECT_EQ(text->activeSelf(), googlePlay);
+  }
+}
+
+TEST_F(AdDisplayTest, TheAdBarGoesWhenBannersAreOffAndNeverComesBack) {
+  struct Case {
+    bool ads, bannerAds, stays;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    UseConfig(AppStore::GOOGLE_PLAY, c.ads, c.bannerAds);
+    sky::GameObject* bar = sky::GameObject::Create("AdBar");
+    bar->AddComponent<sky::AdBar>();
+    EXPECT_EQ(bar->activeSelf(), c.stays);
+  }
+  UseConfig(AppStore::GOOGLE_PLAY, true, true);
+  sky::GameObject* bar = sky::GameObject::Create("AdBar");
+  bar->AddComponent<sky::AdBar>();
+  UseConfig(AppStore::GOOGLE_PLAY, true, false);
+  EventManager::Raise<Events::Core::Init>();
+  EXPECT_FALSE(bar->activeSelf());
+  UseConfig(AppStore::GOOGLE_PLAY, true, true);
+  EventManager::Raise<Events::Core::Init>();
+  EXPECT_FALSE(bar->activeSelf());
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/DebugConsole.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/services/HouseAdPresenter.h"
+#include "engine/ui/Text.h"
 #include "game/Ads/AdProviderInterface.h"
 #include "tests/support/TestApp.h"
 
@@ -113,6 +116,30 @@ TEST_F(AdsInGameTest, AdsThatNeverComeLeaveThePlayerWithTryLater) {
   EXPECT_EQ(sequence, (std::vector<std::string>{"OnAdRequested", "ShowMessage: Please try again later",
                                                 "OnAdRequestOver", "failure"}));
   EXPECT_EQ(presenter().card(), nullptr);
+}
+
+TEST_F(AdsInGameTest, AnInterstitialCardOffersItsCloseButtonLateAndClosesItself) {
+  for (int frame = 0; frame < 1800 && !AdManager::instance->interstitialAdReady; ++frame)
+    app.StepFrames(1);
+  ASSERT_TRUE(AdManager::instance->interstitialAdReady);
+  AdManager::instance->ShowIntersitialAd();
+  app.StepFrames(2);
+  sky::GameObject* card = presenter().card();
+  ASSERT_NE(card, nullptr);
+  // The card names one of the game's features, as the adapter's settings describe them.
+  sky::Transform* title = card->transform().Find("Card/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->gameObject().GetComponent<sky::ui::Text>()->text.empty());
+  EXPECT_FALSE(presenter().IsCloseAvailable());
+  EXPECT_FALSE(card->transform().Find("CloseButton")->gameObject().activeSelf());
+  app.StepSeconds(sky::AdsSdk::INTERSTITIAL_CLOSE_DELAY + 0.1f);
+  EXPECT_TRUE(presenter().IsCloseAvailable());
+  EXPECT_TRUE(card->transform().Find("CloseButton")->gameObject().activeSelf());
+  app.StepSeconds(sky::AdsSdk::INTERSTITIAL_COUNTDOWN + sky::HouseAdPresenter::COUNTDOWN_END_HOLD -
+                  sky::AdsSdk::INTERSTITIAL_CLOSE_DELAY);
+  EXPECT_EQ(presenter().card(), nullptr);
+  EXPECT_EQ(sky::Time::timeScale(), 1.0f);
+  EXPECT_EQ(adapter->sdk()->ShowingAdId(), 0);
 }
 
 TEST_F(AdsInGameTest, TheBannerIsOnScreenOnceLoaded) {
