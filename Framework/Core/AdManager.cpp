@@ -193,10 +193,11 @@ bool AdManager::ShouldShowInterstitialAd() const {
   InterstitialPacing pacing;
   pacing.adsEnabled = AreAdsEnabled();
   pacing.lessAggressive = IsLessAggressiveAdsOn();
-  // Asked only when the rest allows it, so a run without a level sequence does not log a missing answer.
   pacing.interstitialReady = interstitialAdReady;
   pacing.secondsSinceLastInterstitial = GetTimeSinceLastInterstitial();
   pacing.effectiveInterval = GetInterstitialAdInterval();
+  // The bonus question last, only when the rest allows an ad: a run without a level sequence then never
+  // logs a missing answer.
   if (!ShouldShowInterstitial(pacing)) return false;
   pacing.bonusLevel = MessageManager::Bool("IsBonusLevel");
   return ShouldShowInterstitial(pacing);

@@ -18,7 +18,6 @@
 // REWARDED_AD_SHOW_TIMEOUT; interstitial and banner loads that never answer are abandoned after
 // AD_LOAD_REQUEST_TIMEOUT like rewarded ones; and a late answer to an abandoned request is ignored.
 #include <any>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -273,10 +273,14 @@ std::function<void()> AdsSdk::Settle(PendingEvent& event) {
       // A banner view is on screen as soon as it has loaded.
       if (ad.format_ == AdFormat::BANNER)
         presentations_.push_back(AdPresentation{AdPresentation::Kind::SHOW_BANNER, ad.id_, ad.format_});
-      return ad.events_.loaded;
+      if (!ad.events_.loaded) return {};
+      return [handler = ad.events_.loaded, loaded = event.ad] { handler(loaded); };
     case Kind::FAILED_TO_LOAD:
       if (ad.state_ == SdkAd::State::LOADING) ad.state_ = SdkAd::State::FAILED;
-      return WithReason(ad.events_.failedToLoad, event.reason);
+      if (!ad.events_.failedToLoad) return {};
+      return [handler = ad.events_.failedToLoad, failed = event.ad, reason = event.reason] {
+        handler(failed, reason);
+      };
     case Kind::EARNED_REWARD:
       return ad.events_.earnedReward;
     case Kind::CLOSED:

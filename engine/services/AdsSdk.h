@@ -46,9 +46,11 @@ class SdkAd {
  public:
   enum class State { CREATED, LOADING, LOADED, FAILED, SHOWING, SHOWN, DESTROYED };
 
+  // The load events hand the ad over, so a listener never needs to hold its own ad (which holds the
+  // listener).
   struct Events {
-    std::function<void()> loaded;
-    std::function<void(const std::string& reason)> failedToLoad;
+    std::function<void(const std::shared_ptr<SdkAd>& ad)> loaded;
+    std::function<void(const std::shared_ptr<SdkAd>& ad, const std::string& reason)> failedToLoad;
     std::function<void()> earnedReward;  // rewarded ads: the countdown ran out
     std::function<void()> closed;        // full-screen ads: the screen went away
     std::function<void(const std::string& reason)> failedToShow;

@@ -32,6 +32,11 @@ std::shared_ptr<SdkAd> SdkAdOf(const AdObject& data) {
   return object ? object->ad : nullptr;
 }
 
+// Called on the SDK's worker: the action waits for the main loop (or is dropped once the engine is gone).
+void Post(const std::weak_ptr<MainThreadQueue>& queue, std::function<void()> action) {
+  if (std::shared_ptr<MainThreadQueue> mainThread = queue.lock()) mainThread->Post(std::move(action));
+}
+
 Routine DelayedCall(std::function<void()> call) {
   co_await WaitRealSeconds(AdProviderInterface::REWARDED_EVENT_DELAY);
   call();
@@ -64,9 +69,7 @@ void AdProviderInterface::OnDestroy() {
 }
 
 std::function<void()> AdProviderInterface::OnMainThread(std::function<void()> action) const {
-  return [queue = mainThread_, action = std::move(action)] {
-    if (std::shared_ptr<MainThreadQueue> mainThread = queue.lock()) mainThread->Post(action);
-  };
+  return [queue = mainThread_, action = std::move(action)] { Post(queue, action); };
 }
 
 std::function<void(const std::string&)> AdProviderInterface::OnMainThreadWithReason(
@@ -111,12 +114,17 @@ void AdProviderInterface::LoadRewardedAd(const std::string& zone, AdLoadedCallba
   }
   std::shared_ptr<SdkAd> ad = sdk_->CreateAd(AdFormat::REWARDED, GetZoneId(zone));
   SdkAd::Events events;
-  events.loaded = OnMainThread([zone, success, ad] {
-    if (success) success(zone, std::make_shared<HouseAdObject>(ad));
-  });
-  events.failedToLoad = OnMainThreadWithReason([zone, failure] {
-    if (failure) failure(zone, AdError::TRY_LATER);
-  });
+  events.loaded = [queue = mainThread_, zone, success](const std::shared_ptr<SdkAd>& loaded) {
+    Post(queue, [zone, success, loaded] {
+      if (success) success(zone, std::make_shared<HouseAdObject>(loaded));
+    });
+  };
+  events.failedToLoad = [queue = mainThread_, zone, failure](const std::shared_ptr<SdkAd>&,
+                                                             const std::string&) {
+    Post(queue, [zone, failure] {
+      if (failure) failure(zone, AdError::TRY_LATER);
+    });
+  };
   ad->SetEvents(std::move(events));
   sdk_->Load(ad);
 }
@@ -166,13 +174,18 @@ void AdProviderInterface::LoadInterstitialAd(const std::string& zone, AdLoadedCa
   std::shared_ptr<SdkAd> ad = sdk_->CreateAd(AdFormat::INTERSTITIAL, GetZoneId(zone));
   Ref<AdProviderInterface> self(this);
   SdkAd::Events events;
-  events.loaded = OnMainThread([zone, success, ad] {
-    if (success) success(zone, std::make_shared<HouseAdObject>(ad));
-  });
-  events.failedToLoad = OnMainThreadWithReason([self, zone, failure, ad] {
-    if (failure) failure(zone, AdError::TRY_LATER);
-    if (self) self->sdk_->Destroy(ad);
-  });
+  events.loaded = [queue = mainThread_, zone, success](const std::shared_ptr<SdkAd>& loaded) {
+    Post(queue, [zone, success, loaded] {
+      if (success) success(zone, std::make_shared<HouseAdObject>(loaded));
+    });
+  };
+  events.failedToLoad = [queue = mainThread_, self, zone, failure](const std::shared_ptr<SdkAd>& failed,
+                                                                   const std::string&) {
+    Post(queue, [self, zone, failure, failed] {
+      if (failure) failure(zone, AdError::TRY_LATER);
+      if (self) self->sdk_->Destroy(failed);
+    });
+  };
   ad->SetEvents(std::move(events));
   sdk_->Load(ad);
 }
@@ -200,15 +213,20 @@ void AdProviderInterface::ShowBannerAd(const std::string& zone, AdBannerLoadedCa
   bottomBanner = view;
   Ref<AdProviderInterface> self(this);
   SdkAd::Events events;
-  events.loaded = OnMainThread([zone, success] {
-    if (success) success(zone);
-  });
-  events.failedToLoad = OnMainThreadWithReason([self, zone, failure, view] {
-    if (failure) failure(zone, AdError::TRY_LATER);
-    if (!self) return;
-    self->sdk_->Destroy(view);
-    if (self->bottomBanner == view) self->bottomBanner.reset();
-  });
+  events.loaded = [queue = mainThread_, zone, success](const std::shared_ptr<SdkAd>&) {
+    Post(queue, [zone, success] {
+      if (success) success(zone);
+    });
+  };
+  events.failedToLoad = [queue = mainThread_, self, zone, failure](const std::shared_ptr<SdkAd>& failed,
+                                                                   const std::string&) {
+    Post(queue, [self, zone, failure, failed] {
+      if (failure) failure(zone, AdError::TRY_LATER);
+      if (!self) return;
+      self->sdk_->Destroy(failed);
+      if (self->bottomBanner == failed) self->bottomBanner.reset();
+    });
+  };
   view->SetEvents(std::move(events));
   sdk_->Load(view);
 }

@@ -36,8 +36,12 @@ struct Recorder {
 
 SdkAd::Events RecordingEvents(Recorder& recorder) {
   SdkAd::Events events;
-  events.loaded = [&recorder] { recorder.Add("loaded"); };
-  events.failedToLoad = [&recorder](const std::string& reason) { recorder.Add("failed to load: " + reason); };
+  events.loaded = [&recorder](const std::shared_ptr<SdkAd>& ad) {
+    recorder.Add(ad ? "loaded" : "loaded nothing");
+  };
+  events.failedToLoad = [&recorder](const std::shared_ptr<SdkAd>&, const std::string& reason) {
+    recorder.Add("failed to load: " + reason);
+  };
   events.earnedReward = [&recorder] { recorder.Add("earned reward"); };
   events.closed = [&recorder] { recorder.Add("closed"); };
   events.failedToShow = [&recorder](const std::string& reason) { recorder.Add("failed to show: " + reason); };
