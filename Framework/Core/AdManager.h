@@ -147,9 +147,8 @@ class AdManager : public Component {
   [[nodiscard]] static float Now();
   static void InvokeUi(const std::string& methodName, const std::vector<std::any>& parameters = {});
   static void ShowMessage(AdError error);
-  // Runs an adapter call; an exception is logged and the call counts as made.
-  template <class Call>
-  bool Guarded(const char* what, Call&& call);
+  // Runs an adapter call; false when it threw, which is logged.
+  bool Guarded(const char* what, const std::function<void()>& call);
 
   // Rewarded slots.
   Routine RewardedSlotRoutine(std::string slot);
