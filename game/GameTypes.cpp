@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/ComponentRequirement.h"
+#include "game/Ads/AdProviderInterface.h"
 #include "game/Blocks/Block.h"
 #include "game/Blocks/CharacterCollector.h"
 #include "game/Blocks/Collectible.h"
@@ -71,4 +72,6 @@ void RegisterGameTypes() {
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
+  // The ad network adapter.
+  sky::RequireComponentType<sky::AdProviderInterface>("AdProviderInterface");
 }

@@ -1,5 +1,9 @@
 #include "Framework/Core/FrameworkTypes.h"
 
+#include "Framework/Core/AdBar.h"
+#include "Framework/Core/AdConfig.h"
+#include "Framework/Core/AdIcon.h"
+#include "Framework/Core/AdManager.h"
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/App.h"
 #include "Framework/Core/AudioManager.h"
@@ -44,4 +48,9 @@ void RegisterFrameworkCoreTypes() {
   sky::RequireComponentType<Internal::GameSaveManager>("GameSaveManager");
   sky::RequireComponentType<Preferences>("Preferences");
   sky::RequireComponentType<Analytics>("Analytics");
+  // Ads.
+  sky::RequireComponentType<sky::AdManager>("AdManager");
+  sky::RequireComponentType<sky::AdConfigBase>("AdConfigBase");
+  sky::RequireComponentType<sky::AdIcon>("AdIcon");
+  sky::RequireComponentType<sky::AdBar>("AdBar");
 }

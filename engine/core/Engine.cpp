@@ -47,6 +47,8 @@ Engine::Engine() : previous_(currentEngine) {
 }
 
 Engine::~Engine() {
+  // Callbacks still waiting for the main loop would find nothing left to act on.
+  mainThreadQueue_->Clear();
   routines_.StopAll();
   // Tear down every object, roots first, so components still find their engine while they are destroyed.
   for (int round = 0; round < MAX_DESTRUCTION_ROUNDS && !objects_.empty(); ++round) {
@@ -286,6 +288,7 @@ void Engine::Step(float frameSeconds) {
   time_.unscaledTime += real;
   time_.deltaTime = std::min(static_cast<float>(real), time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
+  mainThreadQueue_->RunPending();
 
   RunPhysicsSteps();
   RunStarts();

@@ -4,7 +4,8 @@
 //
 // One frame, in order:
 //   1. modules' OnFrameBegin (input), pending async scene activation
-//   2. time: unscaledDelta from the clock, delta = min(unscaledDelta, maximumDeltaTime) * timeScale
+//   2. time: unscaledDelta from the clock, delta = min(unscaledDelta, maximumDeltaTime) * timeScale, then
+//      the actions other threads posted to the main-thread queue
 //   3. zero or more physics steps of fixedDeltaTime: FixedUpdate of started components, modules'
 //      OnPhysicsStep (simulation and trigger callbacks), routines waiting for a physics step
 //   4. Start of components that have not started
@@ -25,6 +26,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -90,6 +92,8 @@ class Engine {
 
   [[nodiscard]] TimeState& time() { return time_; }
   [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+  // Where other threads hand work to the main loop; hold it weakly (see MainThreadQueue.h).
+  [[nodiscard]] std::weak_ptr<MainThreadQueue> mainThreadQueue() const { return mainThreadQueue_; }
 
   // Objects.
   GameObject* CreateGameObject(std::string_view name, Transform* parent = nullptr);
@@ -172,6 +176,7 @@ class Engine {
 
   TimeState time_;
   RoutineScheduler routines_{time_};
+  std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updateList_;  // creation order; nulls are compacted at the end of the frame

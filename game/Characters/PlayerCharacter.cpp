@@ -1,5 +1,7 @@
 #include "game/Characters/PlayerCharacter.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Framework/Core/CMath.h"
@@ -57,6 +59,8 @@ constexpr sky::Vector3 LADDER_SNAP_OFFSET{0, 0.5f, -0.68f};
 constexpr float LADDER_LEAVE_DURATION = 0.2f;
 constexpr float LADDER_FOOT_EPSILON = 0.01f;
 constexpr sky::Vector3 LADDER_LEAVE_OFFSET{0, 0, -2};
+// How far a climber may lean from the ladder's middle: the rails are 1.1 out, less half a body.
+constexpr float LADDER_SIDE_LIMIT = 0.6f;
 constexpr float JUMP_HEIGHT = 5.0f;
 constexpr int JUMP_BOUNCES = 1;
 constexpr float JUMP_DURATION = 1.0f;
@@ -317,9 +321,19 @@ void PlayerCharacter::LadderMovement() {
     position.y = ladderBlockY;
     transform().SetPosition(position);
   }
+  Ladder* ladder = activeLadder.Get();
+  // A climber steered sideways off the rails would pass beside the gate at the top and climb on forever.
+  if (ladder != nullptr) {
+    const sky::Vector3 right = ladder->transform().right();
+    const float side = sky::Vector3::Dot(position - ladder->transform().position(), right);
+    const float kept = std::clamp(side, -LADDER_SIDE_LIMIT, LADDER_SIDE_LIMIT);
+    if (kept != side) {
+      position = position - right * (side - kept);
+      transform().SetPosition(position);
+    }
+  }
   // Climbing down with no rung below: step off. The foot's trigger only ends a climb when it is entered
   // again, which a climber with too few blocks to climb out of it never does.
-  Ladder* ladder = activeLadder.Get();
   if (ladder != nullptr && controlable && smoothMovement.z < 0 &&
       position.y <= ladder->transform().position().y + LADDER_SNAP_OFFSET.y + LADDER_FOOT_EPSILON) {
     ladder->ReleaseClimber(*this);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include "Framework/Core/AdManager.h"
+#include "Framework/Core/AdPacing.h"
 #include "Framework/Core/AudioManager.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
@@ -220,8 +222,9 @@ void GameManager::CheckBackKey() {
 
 void GameManager::CheckMidLevelAd() {
   if (state != State::PLAYING) return;
-  if (sky::Time::realtimeSinceStartup() - adTimerStart < MID_LEVEL_AD_INTERVAL) return;
-  if (!IsInterstitialAdReady()) return;
+  if (!sky::IsMidLevelInterstitialDue(true, sky::Time::realtimeSinceStartup() - adTimerStart,
+                                      MID_LEVEL_AD_INTERVAL, IsInterstitialAdReady()))
+    return;
   StartRoutine(MidLevelAdRoutine());
 }
 
@@ -260,14 +263,21 @@ bool GameManager::IsRoadMapVisible() const {
 }
 
 bool GameManager::IsInterstitialAdReady() const {
-  return hooks.isInterstitialAdReady ? hooks.isInterstitialAdReady() : false;
+  if (hooks.isInterstitialAdReady) return hooks.isInterstitialAdReady();
+  const sky::AdManager* ads = sky::AdManager::instance.Get();
+  return ads != nullptr && ads->interstitialAdReady;
 }
 
 void GameManager::ShowInterstitialAd() {
-  if (!hooks.showInterstitialAd) return;
+  sky::AdManager* ads = sky::AdManager::instance.Get();
+  if (!hooks.showInterstitialAd && ads == nullptr) return;
   // A failing ad must not stop the level: the interval restarts as if it had been shown.
   try {
-    hooks.showInterstitialAd();
+    if (hooks.showInterstitialAd) {
+      hooks.showInterstitialAd();
+    } else {
+      ads->ShowIntersitialAd();
+    }
   } catch (const std::exception& error) {
     sky::Log::Warning(std::string("GameManager: the interstitial ad failed: ") + error.what(), this);
   } catch (...) {

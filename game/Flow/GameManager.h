@@ -47,7 +47,8 @@ class GameManager : public sky::Component {
   bool restartOnTapAfterEnd = true;
 
   // What the menus and the ad service answer. An unset hook gives the neutral answer: the game may start,
-  // no menu takes the back key, the road map is hidden, no interstitial is ready (so none is shown).
+  // no menu takes the back key, the road map is hidden; the interstitial hooks fall back to the ad manager
+  // (none ready and none shown without one).
   struct Hooks {
     std::function<bool()> canStartGame;
     std::function<bool()> handleBackButtonPress;

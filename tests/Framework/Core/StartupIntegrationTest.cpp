@@ -68,9 +68,9 @@ TEST_F(StartupIntegrationTest, LoadsEveryManagerInOrderThenEntersTheGameSceneWit
       Milestones(),
       (std::vector<std::string>{
           "Analytics", "Internal.GameSaveManager", "SessionManager", "RetentionManager", "LevelManager",
-          "SkinsManager", "DebugConsole", "SfxManager", "VibrationManager", "Tweening", "Garbage collection",
-          "Scene transition: loading GameScene", "Scene transition: switching to GameScene",
-          "Scene transition: PreInit", "Scene transition: Init"}))
+          "SkinsManager", "DebugConsole", "SfxManager", "VibrationManager", "AdManager", "Tweening",
+          "Garbage collection", "Scene transition: loading GameScene",
+          "Scene transition: switching to GameScene", "Scene transition: PreInit", "Scene transition: Init"}))
       << app.log().Dump();
   EXPECT_EQ(preInits, 1);
   EXPECT_EQ(inits, 1);

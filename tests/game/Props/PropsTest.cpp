@@ -2,6 +2,8 @@
 // trampolines, rotating blocks and water splashes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -189,6 +191,23 @@ TEST_F(LadderTest, AClimberStuckAtTheFootStepsOffByClimbingDown) {
 
   Put(*player, inside, 5);
   EXPECT_TRUE(player->isClimbingLadder) << "the ladder could not be climbed again";
+}
+
+// Steering sideways while climbing keeps the climber between the rails; off them it would pass beside the
+// gate at the top and climb on forever.
+TEST_F(LadderTest, AClimberSteeringSidewaysStaysBetweenTheRails) {
+  auto* ladder = MakeProp<Ladder>("Props/Ladder", foot);
+  ASSERT_NE(ladder, nullptr);
+  PlayerCharacter* player = SpawnPlayer(away);
+  GiveBlocks(*player, 3);
+  Put(*player, inside, 5);
+  ASSERT_TRUE(player->isClimbingLadder);
+  for (float sideways : {1.0f, -1.0f}) {
+    player->smoothMovement = {sideways * PlayerCharacter::MOVEMENT, 0, PlayerCharacter::MOVEMENT};
+    Frames(60);
+    EXPECT_LE(std::abs(player->transform().position().x - foot.x), 0.6f + 1e-3f) << sideways;
+    EXPECT_TRUE(player->isClimbingLadder);
+  }
 }
 
 TEST_F(LadderTest, ActiveBlockClosesTheTop) {
