@@ -173,16 +173,4 @@ class KeyCountChanged : public IGameEvent {
 };
 }  // namespace ChestRoom
 
-namespace Game {
-class PlayerStart : public IGameEvent {};
-
-class PlayerColorChange : public IGameEvent {
- public:
-  PlayerColorChange() = default;
-  PlayerColorChange(sky::Color oldColor_, sky::Color newColor_) : oldColor(oldColor_), newColor(newColor_) {}
-  sky::Color oldColor;
-  sky::Color newColor;
-};
-}  // namespace Game
-
 }  // namespace Events

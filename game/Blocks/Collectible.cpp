@@ -19,8 +19,9 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Blocks/Block.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelStage.h"
+#include "game/Events/GameEvents.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
 
 SKY_COMPONENT(Collectible, "Collectible") {
@@ -100,9 +101,10 @@ void Collectible::Init(LevelStage& homeStage) {
   GatherTrails();
   if (!listensToColorChange_) {
     listensToColorChange_ = true;
-    EventManager::Listen<Events::Game::PlayerColorChange>(
-        this,
-        [this](const Events::Game::PlayerColorChange& e) { OnPlayerColorChanged(e.oldColor, e.newColor); });
+    EventManager::Listen<sky::Events::Game::PlayerColorChange>(
+        this, [this](const sky::Events::Game::PlayerColorChange& e) {
+          OnPlayerColorChanged(e.oldColor, e.newColor);
+        });
   }
 }
 

@@ -22,11 +22,11 @@
 #include "game/Camera/CameraController.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/Dummy.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/Trampoline.h"
+#include "game/Race/RaceState.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ void AutoplayBot::Start() {
   EventManager::Listen<Events::Progression::Win>(this, [this] { OnOutcome(Outcome::WON, {}); });
   EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
     std::string reason = fail.canRevive ? "fell off" : "an opponent finished first or every place was taken";
-    Character* player = LevelGenerator::instance ? LevelGenerator::instance->Player.Get() : nullptr;
+    const sky::RaceState* race = sky::RaceState::Current();
+    Character* player = race != nullptr ? race->player.Get() : nullptr;
     if (player != nullptr && player->failed && !fail.canRevive)
       reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
@@ -112,12 +113,12 @@ void AutoplayBot::Update() {
     fingerDown_ = false;
     return;
   }
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  PlayerCharacter* player = generator ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   const GameManager::State state = GameManager::CurrentState();
 
   if (state == GameManager::State::READY_TO_PLAY) {
-    if (generator == nullptr || !generator->levelReady || player == nullptr) return;
+    if (race == nullptr || !race->levelReady || player == nullptr) return;
     if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
     if (!startTapped_ && sky::Time::unscaledTime() - readySince_ >= START_TAP_DELAY) {
       startTapped_ = true;
@@ -183,9 +184,9 @@ void AutoplayBot::Steer(sky::Vector3 worldDirection) {
   float swing = 0;
   if (sky::Camera* camera = sky::Camera::main()) {
     if (auto* controller = camera->gameObject().GetComponent<CameraController>()) {
-      LevelGenerator* generator = LevelGenerator::instance.Get();
-      if (generator && generator->Player)
-        swing = controller->GetHorizontal(generator->Player->transform().position().x);
+      const sky::RaceState* race = sky::RaceState::Current();
+      if (race != nullptr && race->player)
+        swing = controller->GetHorizontal(race->player->transform().position().x);
     }
   }
   const sky::Vector2 drag = Utils::CMath::RotateVector(flat, -swing);
@@ -224,8 +225,8 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
 }
 
 bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  LevelStage* stage = generator ? generator->GetStage(player.currentStage) : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  LevelStage* stage = sky::RaceStage(race, player.currentStage);
   if (stage == nullptr || !player.controlable || player.isOnElevator) return false;
   sky::Vector3 shortcut;
   if (!player.isClimbingLadder && ChooseShortcut(player, *stage, shortcut)) {
@@ -237,8 +238,8 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
     phase_ = Phase::GATHER;
     bridge_ = ChooseBridge(player, *stage);
     dummies_.clear();
-    if (generator->level)
-      for (Dummy* dummy : generator->level->GetComponentsInChildren<Dummy>())
+    if (race->level)
+      for (Dummy* dummy : race->level->GetComponentsInChildren<Dummy>())
         dummies_.push_back(dummy);
   }
   CraftableBridge* bridge = bridge_.Get();
@@ -296,8 +297,7 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
 bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) {
   // The cabin that brought the player up stands on the stage below.
   const sky::Vector3 position = player.transform().position();
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  LevelStage* below = generator ? generator->GetStage(player.currentStage - 1) : nullptr;
+  LevelStage* below = sky::RaceStage(sky::RaceState::Current(), player.currentStage - 1);
   for (LevelStage* candidate : {&stage, below}) {
     if (candidate == nullptr) continue;
     for (Elevator* elevator : candidate->gameObject().GetComponentsInChildren<Elevator>()) {

@@ -14,9 +14,9 @@
 #include "game/Bridges/CraftPiece.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Props/Ladder.h"
+#include "game/Race/RaceState.h"
 
 SKY_ENUM(CraftableBridge::Direction, {"UP", CraftableBridge::Direction::UP},
          {"FORWARD", CraftableBridge::Direction::FORWARD}, {"RIGHT", CraftableBridge::Direction::RIGHT},
@@ -160,8 +160,8 @@ void CraftableBridge::UpdateBlockers() {
     return;
   }
 
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  PlayerCharacter* player = generator != nullptr ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   if (player == nullptr) return;
 
   // The piece the player is at: nearest to a point half a metre in front of each piece (first of equals).

@@ -17,7 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(CameraController, "CameraController") {
   fields.Add("distance", &CameraController::distance)
@@ -109,8 +109,8 @@ bool CameraController::ShouldFollow() const {
   const GameManager::State state = GameManager::CurrentState();
   if (state != GameManager::State::PLAYING && !IsOver(state)) return false;
   if (!target || inSkinPreview_ || glide_.IsActive()) return false;
-  const LevelGenerator* level = LevelGenerator::instance.Get();
-  const PlayerCharacter* player = level != nullptr ? level->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   // Once the player has fallen the camera stays and watches the fall.
   return player != nullptr && !player->failed;
 }

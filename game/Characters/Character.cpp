@@ -32,13 +32,15 @@
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/RagdollController.h"
+#include "game/Characters/Roster.h"
+#include "game/Characters/StickFigureModel.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
-#include "game/Looks/StickFigureModel.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "game/Props/Ladder.h"
+#include "game/Race/RaceState.h"
 
 const std::array<const char*, 1> Character::CelebrateAnimationTriggers = {"celebrate1"};
 const std::array<const char*, 1> Character::FailAnimationTriggers = {"cry"};
@@ -90,7 +92,6 @@ constexpr float EXTRA_BLOCK_GAP = 0.05f;
 constexpr float EXTRA_BLOCK_GROW_DURATION = 0.05f;
 constexpr float EXTRA_BLOCK_GROW_INTERVAL = 0.02f;
 constexpr int UNIT_SPHERE_TRIES = 32;
-constexpr float DEFAULT_COLLECTIBLE_HEIGHT = 0.35f;  // without a level: the generator's own default
 
 bool IsBonusLevel() {
   const LevelManager* levels = LevelManager::instance.Get();
@@ -98,13 +99,17 @@ bool IsBonusLevel() {
 }
 
 int StageCount() {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  return generator != nullptr ? generator->GetStageCount() : 0;
+  return sky::RaceStageCount(sky::RaceState::Current());
 }
 
 float CollectibleHeight() {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  return generator != nullptr ? generator->CollectibleHeight : DEFAULT_COLLECTIBLE_HEIGHT;
+  const sky::RaceState* race = sky::RaceState::Current();
+  return race != nullptr ? race->collectibleHeight : sky::RaceState::DEFAULT_COLLECTIBLE_HEIGHT;
+}
+
+int PlayerProgress() {
+  const sky::RaceState* race = sky::RaceState::Current();
+  return race != nullptr ? sky::PlayerProgress(*race) : 0;
 }
 
 void PlaySound(const char* id, float pitch) {
@@ -135,9 +140,9 @@ std::vector<sky::Transform*> StackOf(const sky::Ref<sky::GameObject>& stack) {
 // Whether another figure of the level stands close enough to `self` for its bones to be within push
 // reach: the bone query is only asked when one might be.
 bool AnyoneWithinPushReach(const Character& self) {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return true;
-  const std::vector<Character*> everybody = generator->GetAllCharacters();
+  const sky::RaceState* race = sky::RaceState::Current();
+  if (race == nullptr) return true;
+  const std::vector<Character*> everybody = sky::Roster(*race);
   // Figures the level does not know of cannot be ruled out by their distance.
   if (std::find(everybody.begin(), everybody.end(), &self) == everybody.end()) return true;
   const sky::Vector3 feet = self.transform().position();
@@ -224,10 +229,8 @@ void Character::CheckFallOff() {
   if (failed || won || transform().position().y >= FALL_OFF_Y) return;
   failed = true;
   canRevive = true;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
   if (IsPlayer()) {
-    EventManager::Raise(
-        Events::Progression::Fail(generator != nullptr ? generator->GetPlayerProgress() : 0, true));
+    EventManager::Raise(Events::Progression::Fail(PlayerProgress(), true));
   } else if (LevelStage* stage = GetCurrentStage()) {
     stage->RemoveColor(color);
   }
@@ -236,12 +239,12 @@ void Character::CheckFallOff() {
 void Character::CheckAllBridgesBlocked() {
   // One verdict per character: a character already out of the race is not blocked again every frame.
   if (failed || won) return;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return;
-  const LevelStage* next = generator->GetStage(currentStage + 1);
+  const sky::RaceState* race = sky::RaceState::Current();
+  if (race == nullptr) return;
+  const LevelStage* next = sky::RaceStage(race, currentStage + 1);
   if (next == nullptr) return;
   int arrived = 0;
-  for (const Character* character : generator->GetAllCharacters())
+  for (const Character* character : sky::Roster(*race))
     if (character->currentStage >= currentStage + 1) ++arrived;
   if (arrived >= next->inputCraftablesCount) OnAllBridgesBlocked();
 }
@@ -490,29 +493,29 @@ void Character::ChangeStage(int addStageCount, bool showNextStageColor) {
     return;
   }
   const GameManager::State state = GameManager::CurrentState();
-  LevelGenerator* generator = LevelGenerator::instance.Get();
   if (state == GameManager::State::FAILED) {
-    if (generator != nullptr) generator->RankExceptPlayer();
+    // The player is out already: the podium cheers the opponents.
+    const sky::RaceState* race = sky::RaceState::Current();
+    sky::GameObject* level = race != nullptr ? race->level.Get() : nullptr;
+    if (Podium* podium = level != nullptr ? level->GetComponentInChildren<Podium>() : nullptr)
+      podium->PlayConfetti();
   } else if (state == GameManager::State::PLAYING) {
     // An opponent on the podium first: the player has lost the race.
-    EventManager::Raise(
-        Events::Progression::Fail(generator != nullptr ? generator->GetPlayerProgress() : 0, false));
+    EventManager::Raise(Events::Progression::Fail(PlayerProgress(), false));
   }
 }
 
 void Character::SetBridgePassed(int oldStage, int newStage) {
   if (IsBonusLevel()) return;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
   const LevelStage* left =
-      generator != nullptr ? generator->GetStage(oldStage == newStage ? oldStage : newStage - 1) : nullptr;
+      sky::RaceStage(sky::RaceState::Current(), oldStage == newStage ? oldStage : newStage - 1);
   if (left == nullptr) return;
   for (CraftableBridge* bridge : left->FindBridges())
     bridge->PlayerPassed = true;
 }
 
 LevelStage* Character::GetCurrentStage() const {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  return generator != nullptr ? generator->GetStage(currentStage) : nullptr;
+  return sky::RaceStage(sky::RaceState::Current(), currentStage);
 }
 
 bool Character::IsOnBridge() const {

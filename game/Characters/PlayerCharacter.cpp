@@ -29,11 +29,12 @@
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Camera/CameraController.h"
 #include "game/Characters/RagdollController.h"
+#include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "game/Props/Ladder.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(PlayerCharacter, "PlayerCharacter") {
   fields.Inherit<Character>();
@@ -244,7 +245,7 @@ void PlayerCharacter::UpdateTouchJoystick() {
   if (sky::Vector2::Distance(pointerStartPosition, pointer) < STICK_DEAD_ZONE) return;
   if (!isFirstMove && GameManager::CurrentState() == GameManager::State::PLAYING) {
     isFirstMove = true;
-    EventManager::Raise<Events::Game::PlayerStart>();
+    EventManager::Raise<sky::Events::Game::PlayerStart>();
   }
   pointerStartPosition = DragStickCentre(pointerStartPosition, pointer, STICK_RADIUS);
   const CameraController* camera = cameraController.Get();
@@ -441,8 +442,8 @@ void PlayerCharacter::WinBonusLevel() {
 
 void PlayerCharacter::SetBlocksHeight() {
   if (!collectiblesParent) return;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const float height = generator != nullptr ? generator->CollectibleHeight : 0.35f;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const float height = race != nullptr ? race->collectibleHeight : sky::RaceState::DEFAULT_COLLECTIBLE_HEIGHT;
   const std::vector<sky::Transform*>& blocks = collectiblesParent->transform().children();
   for (size_t i = 0; i < blocks.size(); ++i) {
     sky::Transform& block = *blocks[i];
@@ -468,8 +469,7 @@ void PlayerCharacter::OnRevive() {
       transform().SetPositionAndRotation(bridge->endPosition(), sky::Quaternion::Identity());
       return;
     }
-    const LevelGenerator* generator = LevelGenerator::instance.Get();
-    if (const LevelStage* first = generator != nullptr ? generator->GetStage(0) : nullptr)
+    if (const LevelStage* first = sky::RaceStage(sky::RaceState::Current(), 0))
       places = first->GetSpawnPlaces();
   }
   if (places.empty()) {
@@ -490,7 +490,7 @@ void PlayerCharacter::OnSkinChanged(const std::string& type, const UnlockableSki
     if (current == nullptr) return;
     const sky::Color oldColor = color;
     const sky::Color newColor = SkinTemplateColor(*current);
-    EventManager::Raise(Events::Game::PlayerColorChange(oldColor, newColor));
+    EventManager::Raise(sky::Events::Game::PlayerColorChange(oldColor, newColor));
     SetColor(newColor);
   }
 }

@@ -67,7 +67,7 @@ std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot) {
 bool AnOpponentWon() {
   const LevelGenerator* generator = LevelGenerator::instance.Get();
   if (generator == nullptr) return false;
-  for (const Ref<NonPlayerCharacter>& opponent : generator->NonPlayers)
+  for (const Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers)
     if (opponent && opponent->won) return true;
   return false;
 }
@@ -76,9 +76,9 @@ RaceOutcome RunRace(const RaceSetup& setup) {
   RaceOutcome outcome;
   auto app = BootIntoRace(setup.level, setup.seed, setup.plan != RacePlan::BOT);
   const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (!app || generator == nullptr || !generator->Player) return outcome;
+  if (!app || generator == nullptr || !generator->Race().player) return outcome;
   // The player lives as long as the app: the level is not rebuilt while the race is watched.
-  PlayerCharacter* player = generator->Player.Get();
+  PlayerCharacter* player = generator->Race().player.Get();
   const bool botRaces = setup.plan == RacePlan::BOT;
   if (!botRaces) {
     Vector3 below = player->transform().position();

@@ -21,7 +21,7 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Blocks/Block.h"
 #include "game/Blocks/Collectible.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
 #include "tests/support/GameData.h"
 
 namespace blocks_test {

@@ -2,9 +2,9 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/Blocks/CharacterCollector.h"
 #include "game/Characters/Character.h"
-#include "game/Level/CharacterColorManager.h"
+#include "game/Characters/CharacterCollector.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
 
 namespace blocks_test {

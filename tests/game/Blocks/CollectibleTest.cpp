@@ -4,7 +4,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/Level/CharacterColorManager.h"
+#include "game/Events/GameEvents.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
 
 namespace blocks_test {
@@ -181,7 +182,7 @@ TEST_F(CollectibleTest, WhenThePlayerTakesAnOpponentsColourTheirBlocksSwap) {
   Collectible* blue = Shown(*stage, {2, 0.15f, 0}, BLUE);
   Collectible* green = Shown(*stage, {4, 0.15f, 0}, GREEN);
 
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, BLUE));
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
   EXPECT_EQ(red->Color, BLUE);
   EXPECT_EQ(DrawnColor(*red), BLUE);
   EXPECT_EQ(blue->Color, RED);
@@ -201,7 +202,7 @@ TEST_F(CollectibleTest, BlocksNotYetLaidOutIgnoreColourChanges) {
       sky::Resources::Instantiate("Blocks/CollectibleBrick", &stage->collectiblesParent->transform());
   auto* block = object->GetComponent<Collectible>();
   block->SetColor(RED);
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, BLUE));
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
   EXPECT_EQ(block->Color, RED);
 }
 

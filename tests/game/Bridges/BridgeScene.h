@@ -26,8 +26,8 @@
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
 #include "game/Props/Ladder.h"
 #include "tests/support/GameData.h"
 
@@ -119,7 +119,7 @@ class BridgeScene : public ::testing::Test {
     player->collectiblesParent = stack;
     for (int i = 0; i < blocks; ++i)
       sky::GameObject::Create("Block" + std::to_string(i), &stack->transform());
-    LevelGenerator::instance->Player = player;
+    LevelGenerator::instance->Race().player = player;
     return player;
   }
   static void SetBlocks(PlayerCharacter& player, int blocks) {

@@ -2,8 +2,8 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/Bridges/CharacterCraftor.h"
 #include "game/Characters/Character.h"
+#include "game/Characters/CharacterCraftor.h"
 #include "tests/game/Bridges/BridgeScene.h"
 
 namespace bridges_test {
@@ -17,7 +17,7 @@ class CharacterCraftorTest : public BridgeScene {
  protected:
   CharacterCraftorTest() {
     upper = MakeStage("Stage1", {0, PIECES * RISE, FOOT.z + PIECES * RUN + 6});
-    LevelGenerator::instance->LevelStages = {stage, upper};
+    LevelGenerator::instance->Race().stages = {stage, upper};
     bridge = MakeBridge(FOOT, PIECES);
   }
 

@@ -58,7 +58,7 @@ class CameraControllerTest : public CoreFixture {
     sky::GameObject* playerObject = sky::GameObject::Create("Player");
     playerObject->SetActive(false);
     player = playerObject->AddComponent<PlayerCharacter>();
-    level->Player = player;
+    level->Race().player = player;
     engine.Step();
   }
   ~CameraControllerTest() override { LevelGenerator::instance = nullptr; }
@@ -158,7 +158,7 @@ TEST_F(CameraControllerTest, NoFollowWithoutATargetOrWithoutAPlayer) {
   ExpectNear(cameraTransform().position(), before, 0, "no target");
   controller->SetTarget(&playerTransform(), false);
   cameraTransform().SetPosition(before);
-  level->Player = nullptr;
+  level->Race().player = nullptr;
   engine.Step();
   ExpectNear(cameraTransform().position(), before, 0, "no player");
 }

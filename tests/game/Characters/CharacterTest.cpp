@@ -6,8 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Characters/RagdollController.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelPool.h"
+#include "game/Events/GameEvents.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Characters/CharacterScene.h"
 
 namespace characters_test {
@@ -46,7 +47,7 @@ TEST_F(CharacterTest, BlocksOfTheOwnColourAndDroppedOnesStackUpOnTheBackOthersSt
   EXPECT_FALSE(foreign->Collected);
   EXPECT_TRUE(dropped->Collected);
   EXPECT_EQ(dropped->Color, RED) << "a grey block takes the collector's colour";
-  const float height = generator->CollectibleHeight;
+  const float height = generator->Race().collectibleHeight;
   const Collectible* stacked[] = {own1, own2, dropped};
   for (int i = 0; i < 3; ++i) {
     const sky::Transform& t = stacked[i]->transform();
@@ -68,7 +69,7 @@ TEST_F(CharacterTest, SetBlocksHeightRelaysTheStackAndExplodingScattersItAsFreeB
   for (Collectible* block : blocks)
     player->Collect(*block);
   Seconds(0.3f);
-  generator->CollectibleHeight = 0.5f;
+  generator->Race().collectibleHeight = 0.5f;
   player->SetBlocksHeight();
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(blocks[static_cast<size_t>(i)]->transform().localPosition().y,
@@ -118,7 +119,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
   EXPECT_LT(top.localScale().x, 0.5f);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(top.localScale().x, 1);
-  EXPECT_NEAR(top.localPosition().y, generator->CollectibleHeight * 11 * top.localScale().y, 1e-4f);
+  EXPECT_NEAR(top.localPosition().y, generator->Race().collectibleHeight * 11 * top.localScale().y, 1e-4f);
 
   CraftableBridge* bridge = MakeBridge(*stage0, AWAY, 3);
   auto* spent = top.gameObject().GetComponent<Collectible>();
@@ -551,7 +552,7 @@ TEST_F(CharacterTest, AnOpponentWearingThePlayersNewColourTakesTheOldOne) {
   EXPECT_TRUE(raised.colorChanges.empty());
   EXPECT_EQ(player->color, RED);
   // The opponent wearing the player's new colour takes the old one.
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, GREEN));
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, GREEN));
   EXPECT_EQ(opponent->color, RED);
 }
 

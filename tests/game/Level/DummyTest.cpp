@@ -81,8 +81,8 @@ TEST_F(DummyTest, KnocksDownTheCharactersWithinReachEvenTheImmuneOnes) {
   auto* player = static_cast<PlayerCharacter*>(Spawn(PLAYER_TEMPLATE, "Test/Player", {1.0f, 0, 0}));
   auto* near = static_cast<NonPlayerCharacter*>(Spawn(NON_PLAYER_TEMPLATE, "Test/NonPlayer", {0, 0, -1.1f}));
   auto* far = static_cast<NonPlayerCharacter*>(Spawn(NON_PLAYER_TEMPLATE, "Test/NonPlayer", {0, 0, 1.5f}));
-  generator->Player = player;
-  generator->NonPlayers = {sky::Ref<NonPlayerCharacter>(near), sky::Ref<NonPlayerCharacter>(far)};
+  generator->Race().player = player;
+  generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(near), sky::Ref<NonPlayerCharacter>(far)};
   engine.Step();
   player->canBeKnocked = false;
   near->canBeKnocked = false;

@@ -28,10 +28,10 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/TweenModule.h"
 #include "game/GameTypes.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/SpawnArea.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/SpawnArea.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/support/GameData.h"
 
 namespace level_test {

@@ -11,8 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/Blocks/Block.h"
 #include "game/Blocks/Collectible.h"
+#include "game/Islands/NotCollectiblePlace.h"
 #include "game/Level/Dummy.h"
-#include "game/Level/NotCollectiblePlace.h"
 #include "tests/game/Level/LevelFixture.h"
 
 namespace level_test {

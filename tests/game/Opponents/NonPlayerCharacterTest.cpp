@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/TextMesh.h"
+#include "game/Events/GameEvents.h"
 #include "tests/game/Opponents/OpponentScene.h"
 
 namespace opponents_test {
@@ -419,7 +420,7 @@ TEST_F(OpponentTest, OnlyTheOpponentWearingThePlayersNewColourTakesTheOldOne) {
   Bake();
   NonPlayerCharacter* wearing = SpawnOpponent({2, 0, 0}, GREEN);
   NonPlayerCharacter* other = SpawnOpponent({-2, 0, 0}, BLUE);
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, GREEN));
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, GREEN));
   EXPECT_EQ(wearing->color, RED);
   EXPECT_EQ(other->color, BLUE);
 }

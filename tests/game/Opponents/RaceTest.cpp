@@ -15,9 +15,9 @@
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/Podium.h"
 #include "tests/support/TestApp.h"
 
 namespace {
@@ -74,7 +74,7 @@ LevelGenerator* Generator() {
 NonPlayerCharacter* PodiumOpponent() {
   const LevelGenerator* generator = Generator();
   if (generator == nullptr) return nullptr;
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers)
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers)
     if (opponent && opponent->won) return opponent.Get();
   return nullptr;
 }
@@ -96,12 +96,12 @@ Race RunRace(int level, PlayerPlan plan) {
     step();
   LevelGenerator* generator = Generator();
   if (GameManager::CurrentState() != GameManager::State::PLAYING || generator == nullptr ||
-      !generator->Player)
+      !generator->Race().player)
     return race;
   race.built = true;
   race.levelBuilt = app.host().autoplayBot() ? app.host().autoplayBot()->levelNumber : -1;
-  race.opponents = static_cast<int>(generator->NonPlayers.size());
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers) {
+  race.opponents = static_cast<int>(generator->Race().nonPlayers.size());
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers) {
     if (!opponent) continue;
     if (!opponent->Name.empty()) ++race.opponentsNamed;
     const sky::Transform* head =
@@ -110,7 +110,7 @@ Race RunRace(int level, PlayerPlan plan) {
     if (headgear != nullptr && headgear->childCount() == 1) ++race.opponentsWithHats;
   }
   const float start = sky::Time::time();
-  PlayerCharacter* player = generator->Player.Get();
+  PlayerCharacter* player = generator->Race().player.Get();
   if (plan == PlayerPlan::FALL_OFF) {
     sky::Vector3 off = player->transform().position();
     off.y = -6;
@@ -147,7 +147,7 @@ Race RunRace(int level, PlayerPlan plan) {
     race.winner = winner->Name;
     race.winnerPosition = winner->transform().position();
   }
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers) {
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers) {
     if (!opponent) continue;
     if (opponent->currentStage > 0) ++race.opponentsPastFirstStage;
     if (podium != nullptr)

@@ -13,8 +13,8 @@
 #include "game/Bot/AutoplayBot.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/Slide.h"
 #include "game/Props/Trampoline.h"
@@ -47,7 +47,7 @@ bool StepUntil(sky::test::TestApp& app, Done done, int frames) {
 
 PlayerCharacter* Player() {
   LevelGenerator* generator = LevelGenerator::instance.Get();
-  return generator != nullptr ? generator->Player.Get() : nullptr;
+  return generator != nullptr ? generator->Race().player.Get() : nullptr;
 }
 
 template <class T>
@@ -196,7 +196,7 @@ TEST(PropsInLevelsTest, FallingIntoTheSeaSplashes) {
   LevelGenerator* generator = LevelGenerator::instance.Get();
   PlayerCharacter* player = Player();
   ASSERT_NE(player, nullptr);
-  sky::Transform* level = &generator->level->transform();
+  sky::Transform* level = &generator->GetLevel()->transform();
   // Splashes are made next to the sea, under the level template's root.
   auto splashes = [&] {
     int count = 0;

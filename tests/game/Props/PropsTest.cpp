@@ -105,7 +105,7 @@ TEST_F(ElevatorTest, StartsOnlyForFeetWithinOneOfTheFloor) {
     Put(*player, at + sky::Vector3{0, c.height, 0}, 3);
     EXPECT_EQ(elevator->currentState, c.starts ? Elevator::State::MOVING_UP : Elevator::State::DOWN);
     EXPECT_EQ(player->isOnElevator, c.starts);
-    generator->Player = nullptr;
+    generator->Race().player = nullptr;
     sky::Engine::Current().Destroy(&player->gameObject());
     Frames(1);
   }

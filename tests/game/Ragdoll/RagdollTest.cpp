@@ -10,8 +10,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Blocks/Collectible.h"
-#include "game/Level/CharacterColorManager.h"
 #include "game/Level/Dummy.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Ragdoll/RagdollScene.h"
 
 namespace ragdoll_test {
@@ -89,7 +89,7 @@ TEST_F(RagdollTest, AttachmentsMarkedNotBodyPartAreNeitherSimulatedNorBlended) {
   auto* badgeBody = badge->AddComponent<sky::Rigidbody>();
   badgeBody->SetIsKinematic(true);
   badge->transform().SetLocalPosition({0, 0.1f, 0.1f});
-  generator->NonPlayers.emplace_back(opponent);
+  generator->Race().nonPlayers.emplace_back(opponent);
   engine.Step();
   RagdollController& ragdoll = RagdollOf(*opponent);
   for (const RagdollController::BodyPart& part : ragdoll.bodyParts)
@@ -639,7 +639,7 @@ TEST_F(PushFeedbackTest, TheKnockSoundsWithALightTapWhenThePlayerPushesOrIsPushe
     EXPECT_EQ(Playing("Sounds/knock.wav"), heard ? 1 : 0) << c.name;
     EXPECT_EQ(sky::Haptics::Played().size(), heard ? light.size() : 0u) << c.name;
     Frames(StepsIn(6));  // everybody up again and far from each other's immunity
-    generator->Player = nullptr;
+    generator->Race().player = nullptr;
   }
 }
 

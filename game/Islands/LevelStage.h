@@ -19,6 +19,10 @@ class FieldTable;
 class Collectible;
 class CraftableBridge;
 
+namespace sky {
+struct RaceState;
+}  // namespace sky
+
 class LevelStage : public sky::Component {
  public:
   static constexpr float GRID_STEP = 2.0f;
@@ -82,3 +86,10 @@ class LevelStage : public sky::Component {
   void PlaceDummy();
   void ShareColors();
 };
+
+namespace sky {
+// The stage `index` of the race, the bottom one first; null outside its stages or without a race.
+[[nodiscard]] LevelStage* RaceStage(const RaceState* race, int index);
+// How many stages the race has; 0 without a race.
+[[nodiscard]] int RaceStageCount(const RaceState* race);
+}  // namespace sky

@@ -1,4 +1,4 @@
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
 
 #include <algorithm>
 #include <string>
@@ -16,11 +16,11 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/NotCollectiblePlace.h"
-#include "game/Level/SpawnArea.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/NotCollectiblePlace.h"
+#include "game/Islands/SpawnArea.h"
+#include "game/Looks/CharacterColorManager.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(LevelStage, "LevelStage") {
   fields.Add("inputCraftablesCount", &LevelStage::inputCraftablesCount);
@@ -308,8 +308,8 @@ std::vector<CraftableBridge*> LevelStage::GetBestBridgesForColor(const sky::Colo
   for (const sky::Ref<CraftableBridge>& bridge : Bridges)
     if (bridge) live.push_back(bridge.Get());
 
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const PlayerCharacter* player = generator != nullptr ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   std::vector<BridgeFacts> facts;
   facts.reserve(live.size());
   for (const CraftableBridge* bridge : live) {
@@ -365,9 +365,22 @@ std::vector<sky::Transform*> LevelStage::GetSpawnPlaces() const {
 }
 
 int LevelStage::GetIndex() const {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return -1;
-  for (size_t i = 0; i < generator->LevelStages.size(); ++i)
-    if (generator->LevelStages[i] == this) return static_cast<int>(i);
+  const sky::RaceState* race = sky::RaceState::Current();
+  if (race == nullptr) return -1;
+  for (size_t i = 0; i < race->stages.size(); ++i)
+    if (race->stages[i] == this) return static_cast<int>(i);
   return -1;
 }
+
+namespace sky {
+
+LevelStage* RaceStage(const RaceState* race, int index) {
+  if (race == nullptr || index < 0 || index >= RaceStageCount(race)) return nullptr;
+  return race->stages[static_cast<size_t>(index)].Get();
+}
+
+int RaceStageCount(const RaceState* race) {
+  return race != nullptr ? static_cast<int>(race->stages.size()) : 0;
+}
+
+}  // namespace sky
