@@ -20,7 +20,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/Blocks/Block.h"
 #include "game/Events/GameEvents.h"
-#include "game/Islands/LevelStage.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
 
@@ -89,7 +88,7 @@ void Collectible::OnDestroy() {
 
 // ---- laying out and showing ---------------------------------------------------------------------------
 
-void Collectible::Init(LevelStage& homeStage) {
+void Collectible::Init(sky::GameObject& homeStage, sky::GameObject* ground) {
   if (!IsBonusLevel()) ReplaceModel(CurrentSkin("block"));
   initialized = true;
   initialPosition = transform().position();
@@ -97,6 +96,7 @@ void Collectible::Init(LevelStage& homeStage) {
   transform().SetLocalScale(sky::Vector3::Zero());
   fallen = false;
   stage = &homeStage;
+  homeGround = ground;
   if (block) SetColliderEnabled(block->physicsCollider, false);
   GatherTrails();
   if (!listensToColorChange_) {
@@ -265,7 +265,7 @@ void Collectible::FadeTrail(size_t index) {
 
 // ---- spending -----------------------------------------------------------------------------------------
 
-void Collectible::Restore(LevelStage& spentOn) {
+void Collectible::Restore(sky::GameObject& spentOn) {
   if (canNotRestore) {
     transform().SetParent(&spentOn.transform(), true);
     gameObject().SetActive(false);
@@ -276,7 +276,7 @@ void Collectible::Restore(LevelStage& spentOn) {
   SetTrailActive(false);
   restoreTween.Kill();
   sky::Ref<Collectible> self = this;
-  sky::Ref<LevelStage> spentStage = &spentOn;
+  sky::Ref<sky::GameObject> spentStage = &spentOn;
   restoreTween = sky::Tweens::Scale(transform(), 0.0f, RESTORE_SHRINK_DURATION)
                      .SetEase(sky::Ease::InBack)
                      .OnComplete([self, spentStage] {
@@ -284,9 +284,9 @@ void Collectible::Restore(LevelStage& spentOn) {
                      });
 }
 
-void Collectible::FinishRestore(LevelStage* spentOn) {
+void Collectible::FinishRestore(sky::GameObject* spentOn) {
   if (block) SetColliderEnabled(block->physicsCollider, false);
-  LevelStage* home = stage.Get();
+  sky::GameObject* home = stage.Get();
   if (home == nullptr || home != spentOn) {
     // Carried to another stage: used up there.
     if (spentOn != nullptr) transform().SetParent(&spentOn->transform(), true);
@@ -294,8 +294,7 @@ void Collectible::FinishRestore(LevelStage* spentOn) {
     return;
   }
   if (sky::Rigidbody* body = rb.Get()) body->SetIsKinematic(true);
-  sky::Transform* homeParent =
-      home->collectiblesParent ? &home->collectiblesParent->transform() : &home->transform();
+  sky::Transform* homeParent = homeGround ? &homeGround->transform() : &home->transform();
   transform().SetParent(homeParent, true);
   transform().SetPositionAndRotation(initialPosition, sky::Quaternion::Identity());
   transform().SetLocalScale(sky::Vector3::Zero());

@@ -12,10 +12,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Bridges/CraftPiece.h"
-#include "game/Characters/PlayerCharacter.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Flow/GameManager.h"
-#include "game/Islands/LevelStage.h"
-#include "game/Props/Ladder.h"
+#include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
 SKY_ENUM(CraftableBridge::Direction, {"UP", CraftableBridge::Direction::UP},
@@ -114,10 +113,6 @@ bool CraftableBridge::IsLadderBridge() const {
   return ladder_ == 1;
 }
 
-LevelStage* CraftableBridge::GetStage() const {
-  return gameObject().GetComponentInParent<LevelStage>();
-}
-
 // ---- the gate -----------------------------------------------------------------------------------------
 
 void CraftableBridge::SetCompleted(const sky::Color& color) {
@@ -161,11 +156,11 @@ void CraftableBridge::UpdateBlockers() {
   }
 
   const sky::RaceState* race = sky::RaceState::Current();
-  PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
+  sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   if (player == nullptr) return;
 
   // The piece the player is at: nearest to a point half a metre in front of each piece (first of equals).
-  sky::Vector3 playerPosition = player->transform().position();
+  sky::Vector3 playerPosition = player->Figure().transform().position();
   int nearest = -1;
   float nearestDistance = std::numeric_limits<float>::infinity();
   for (size_t j = 0; j < pieces.size(); ++j) {
@@ -181,12 +176,12 @@ void CraftableBridge::UpdateBlockers() {
   }
 
   // Own pieces and the pieces already below the player are free; every other piece costs one carried block.
-  int blocksLeft = player->GetCollectiblesCount();
-  bool onBridge = player->IsOnBridge();
+  int blocksLeft = player->CarriedBlocks();
+  bool onBridge = player->StandsOnBridge();
   for (size_t j = 0; j < pieces.size(); ++j) {
     CraftPiece* piece = pieces[j].Get();
     if (piece == nullptr) continue;
-    if (piece->color == player->color || (static_cast<int>(j) <= nearest && onBridge)) {
+    if (piece->color == player->FigureColor() || (static_cast<int>(j) <= nearest && onBridge)) {
       SetBlocker(*piece, false);
     } else if (blocksLeft > 0) {
       SetBlocker(*piece, false);

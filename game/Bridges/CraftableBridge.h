@@ -17,7 +17,6 @@ class NavMeshLink;
 }  // namespace sky
 
 class CraftPiece;
-class LevelStage;
 
 class CraftableBridge : public Craftable {
  public:
@@ -56,8 +55,6 @@ class CraftableBridge : public Craftable {
   [[nodiscard]] sky::Vector3 endPosition() const;
   [[nodiscard]] sky::Vector3 startPosition() const;
   [[nodiscard]] bool IsLadderBridge() const;
-  // The stage this bridge starts from (its nearest LevelStage parent).
-  [[nodiscard]] LevelStage* GetStage() const;
   // The invisible walls for the current player (runs every frame while playing).
   void UpdateBlockers();
 

@@ -15,8 +15,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tweens.h"
-#include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
 SKY_COMPONENT(CameraController, "CameraController") {
@@ -110,9 +110,9 @@ bool CameraController::ShouldFollow() const {
   if (state != GameManager::State::PLAYING && !IsOver(state)) return false;
   if (!target || inSkinPreview_ || glide_.IsActive()) return false;
   const sky::RaceState* race = sky::RaceState::Current();
-  const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
+  const sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   // Once the player has fallen the camera stays and watches the fall.
-  return player != nullptr && !player->failed;
+  return player != nullptr && !player->HasFailed();
 }
 
 void CameraController::LateUpdate() {

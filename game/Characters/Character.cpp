@@ -30,6 +30,7 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/RagdollController.h"
 #include "game/Characters/Roster.h"
@@ -39,7 +40,6 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/Podium.h"
 #include "game/Looks/CharacterColorManager.h"
-#include "game/Props/Ladder.h"
 #include "game/Race/RaceState.h"
 
 const std::array<const char*, 1> Character::CelebrateAnimationTriggers = {"celebrate1"};
@@ -330,7 +330,7 @@ void Character::Craft(CraftPiece& craftPiece) {
   if (IsRagdolled()) return;
   const CraftableBridge* bridge = craftPiece.GetBridge();
   LevelStage* stage = GetCurrentStage();
-  if (bridge == nullptr || stage == nullptr || bridge->GetStage() != stage) return;
+  if (bridge == nullptr || stage == nullptr || sky::StageOfBridge(*bridge) != stage) return;
   auto* player = IsPlayer() ? static_cast<PlayerCharacter*>(this) : nullptr;
   if (craftPiece.color == color) {
     if (player != nullptr) player->ladderBlockY = std::numeric_limits<float>::max();
@@ -362,7 +362,7 @@ void Character::Craft(CraftPiece& craftPiece) {
   if (bonus) {
     sky::Tweens::Scale(*top, 0.0f, BONUS_SPEND_DURATION).SetEase(sky::Ease::InBack);
   } else if (spent != nullptr) {
-    spent->Restore(*stage);
+    spent->Restore(stage->gameObject());
   } else {
     top->gameObject().SetActive(false);  // not a block: nothing to send home
   }
@@ -444,7 +444,8 @@ void Character::AddExtraBlocks(int count, bool animate) {
 
 void Character::PassBridgeDoor(CraftableBridge& bridge) {
   LevelStage* stage = GetCurrentStage();
-  if (stage == nullptr || bridge.GetStage() != stage || bridge.CompletedColor == color || bridge.canReturn)
+  if (stage == nullptr || sky::StageOfBridge(bridge) != stage || bridge.CompletedColor == color ||
+      bridge.canReturn)
     return;
   if (IsPlayer()) {
     PlaySound("door", 1);

@@ -27,13 +27,13 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Camera/CameraController.h"
 #include "game/Characters/RagdollController.h"
 #include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Looks/CharacterColorManager.h"
-#include "game/Props/Ladder.h"
 #include "game/Race/RaceState.h"
 
 SKY_COMPONENT(PlayerCharacter, "PlayerCharacter") {

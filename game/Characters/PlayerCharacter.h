@@ -7,6 +7,7 @@
 
 #include "engine/core/Vector.h"
 #include "game/Characters/Character.h"
+#include "game/Race/RacePlayer.h"
 
 namespace sky {
 class CharacterController;
@@ -16,7 +17,7 @@ class NavMeshObstacle;
 class CameraController;
 class Ladder;
 
-class PlayerCharacter : public Character {
+class PlayerCharacter : public Character, public sky::RacePlayer {
  public:
   static constexpr int WIN_REWARD = 100;
   static constexpr float MOVEMENT = 0.25f;
@@ -68,8 +69,16 @@ class PlayerCharacter : public Character {
   void SlideCompleted();
   void OnElevatorEnter();
   void OnElevatorExit();
-  void StartClimbLadder(Ladder& ladder);
-  void EndClimbLadder();
+  void StartClimbLadder(Ladder& ladder) override;
+  void EndClimbLadder() override;
+
+  // ---- what the stages, bridges, ladders and the camera ask of the player ----------------------------
+  [[nodiscard]] sky::Component& Figure() override { return *this; }
+  [[nodiscard]] sky::Color FigureColor() const override { return color; }
+  [[nodiscard]] int CarriedBlocks() const override { return GetCollectiblesCount(); }
+  [[nodiscard]] bool StandsOnBridge() const override { return IsOnBridge(); }
+  [[nodiscard]] bool HasFailed() const override { return failed; }
+  [[nodiscard]] bool IsSnappingToLadder() const override { return ladderMovement.IsActive(); }
 
   void WinBonusLevel();
   void SetBlocksHeight();

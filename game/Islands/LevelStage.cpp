@@ -15,11 +15,11 @@
 #include "engine/tween/Tweens.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftableBridge.h"
-#include "game/Characters/PlayerCharacter.h"
 #include "game/Islands/LevelPool.h"
 #include "game/Islands/NotCollectiblePlace.h"
 #include "game/Islands/SpawnArea.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
 SKY_COMPONENT(LevelStage, "LevelStage") {
@@ -135,7 +135,7 @@ void LevelStage::LayOutBlocks() {
         return;
       }
       brick->transform().SetPosition(p);
-      collectible->Init(*this);
+      collectible->Init(gameObject(), collectiblesParent.Get());
       collectibles.emplace_back(collectible);
     }
   }
@@ -309,13 +309,13 @@ std::vector<CraftableBridge*> LevelStage::GetBestBridgesForColor(const sky::Colo
     if (bridge) live.push_back(bridge.Get());
 
   const sky::RaceState* race = sky::RaceState::Current();
-  const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
+  const sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   std::vector<BridgeFacts> facts;
   facts.reserve(live.size());
   for (const CraftableBridge* bridge : live) {
     BridgeFacts fact;
     fact.ownPieces = bridge->GetColorCraftPiecesCount(color);
-    fact.playerPieces = player != nullptr ? bridge->GetColorCraftPiecesCount(player->color) : 0;
+    fact.playerPieces = player != nullptr ? bridge->GetColorCraftPiecesCount(player->FigureColor()) : 0;
     fact.activePieces = bridge->GetActiveCraftPiecesCount(true);
     fact.nonPlayersCanPass = bridge->nonPlayersCanPass;
     facts.push_back(fact);
@@ -381,6 +381,10 @@ LevelStage* RaceStage(const RaceState* race, int index) {
 
 int RaceStageCount(const RaceState* race) {
   return race != nullptr ? static_cast<int>(race->stages.size()) : 0;
+}
+
+LevelStage* StageOfBridge(const CraftableBridge& bridge) {
+  return bridge.gameObject().GetComponentInParent<LevelStage>();
 }
 
 }  // namespace sky

@@ -92,4 +92,6 @@ namespace sky {
 [[nodiscard]] LevelStage* RaceStage(const RaceState* race, int index);
 // How many stages the race has; 0 without a race.
 [[nodiscard]] int RaceStageCount(const RaceState* race);
+// The stage a bridge starts from (its nearest LevelStage parent).
+[[nodiscard]] LevelStage* StageOfBridge(const CraftableBridge& bridge);
 }  // namespace sky

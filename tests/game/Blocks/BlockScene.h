@@ -57,7 +57,7 @@ class BlockScene : public ::testing::Test {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetPosition(position);
     auto* block = object->GetComponent<Collectible>();
-    block->Init(stage);
+    block->Init(stage.gameObject(), stage.collectiblesParent.Get());
     return block;
   }
 

@@ -110,7 +110,7 @@ TEST_F(CollectibleTest, SpentOnItsHomeStageItComesBackHomeAndGrowsInItsHomeColou
   block->transform().SetParent(&backup->transform(), false);
   block->transform().SetLocalEulerAngles({0, 40, 0});
 
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   engine.Step();
   EXPECT_NE(block->transform().localScale(), sky::Vector3::One()) << "shrinking where it was spent";
   EXPECT_EQ(block->transform().parent(), &backup->transform());
@@ -139,7 +139,7 @@ TEST_F(CollectibleTest, ADroppedBlockSpentOnItsHomeStageReturnsInItsHomeColour) 
   block->SetCollected(RED);
   block->SetFallen();
   block->SetCollected(BLUE);  // an opponent took the grey block
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
   EXPECT_EQ(block->Color, RED);
   EXPECT_EQ(DrawnColor(*block), RED);
@@ -167,7 +167,7 @@ TEST_F(CollectibleTest, BlocksSpentAwayFromHomeAndExtraBlocksAreUsedUp) {
     block->canNotRestore = c.extraBlock;
     block->SetCollected(RED);
     LevelStage& spentOn = c.spentAtHome ? *first : *second;
-    block->Restore(spentOn);
+    block->Restore(spentOn.gameObject());
     Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
     EXPECT_FALSE(block->gameObject().activeSelf());
     EXPECT_EQ(block->transform().parent(), &spentOn.transform());
@@ -191,7 +191,7 @@ TEST_F(CollectibleTest, WhenThePlayerTakesAnOpponentsColourTheirBlocksSwap) {
 
   // The home colour swaps too: a block spent afterwards comes home in its team's new colour.
   red->SetCollected(BLUE);
-  red->Restore(*stage);
+  red->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
   EXPECT_EQ(red->Color, BLUE);
 }
@@ -233,7 +233,7 @@ TEST_F(CollectibleTest, SpendingABlockEndsItsTrailAtOnce) {
   block->SetCollected(RED);
   block->StartRoutine(block->ShowTrail(0));
   Seconds(2 * STEP);
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   EXPECT_FALSE(block->trailRenderers[0]->enabled());
 }
 

@@ -24,11 +24,11 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Props/Ladder.h"
 #include "tests/support/GameData.h"
 
 namespace bridges_test {

@@ -178,7 +178,7 @@ TEST_F(CraftableBridgeTest, StepsAreLevelledUnlessTheBridgeIsALadder) {
 
 TEST_F(CraftableBridgeTest, ABridgeKnowsItsStageAndItsEnds) {
   CraftableBridge* bridge = MakeBridge(FOOT, 4);
-  EXPECT_EQ(bridge->GetStage(), stage);
+  EXPECT_EQ(sky::StageOfBridge(*bridge), stage);
   EXPECT_NEAR(sky::Vector3::Distance(bridge->endPosition(), FOOT + sky::Vector3{0, 4 * RISE, 4 * RUN + 0.5f}),
               0, 1e-5f);
   EXPECT_NEAR(sky::Vector3::Distance(bridge->startPosition(), FOOT + sky::Vector3{0, 0, -0.5f}), 0, 1e-5f);

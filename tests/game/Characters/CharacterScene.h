@@ -28,6 +28,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Events/GameEvents.h"
@@ -35,7 +36,6 @@
 #include "game/GameTypes.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Props/Ladder.h"
 #include "tests/support/CharacterWorld.h"
 
 namespace characters_test {

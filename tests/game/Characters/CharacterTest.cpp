@@ -24,7 +24,7 @@ Collectible* LayOutBlock(LevelStage& stage, sky::Vector3 at, const sky::Color& c
   EXPECT_NE(object, nullptr);
   object->transform().SetPosition(at);
   auto* block = object->GetComponent<Collectible>();
-  block->Init(stage);
+  block->Init(stage.gameObject(), stage.collectiblesParent.Get());
   block->Show(color);
   return block;
 }

@@ -94,7 +94,7 @@ TEST_F(LevelStageTest, BlocksAreLaidOutOnAnInclusiveGridOfStepTwoWhereBothSidesR
     EXPECT_EQ(stage->collectiblesParent->name(), "Collectibles");
     EXPECT_EQ(&stage->collectiblesParent->transform().parent()->gameObject(), &stage->gameObject());
     for (const sky::Ref<Collectible>& collectible : stage->collectibles) {
-      EXPECT_EQ(collectible->stage.Get(), stage);
+      EXPECT_EQ(collectible->stage.Get(), &stage->gameObject());
       EXPECT_EQ(collectible->transform().parent(), &stage->collectiblesParent->transform());
     }
     sky::GameObject::Destroy(&stage->gameObject());

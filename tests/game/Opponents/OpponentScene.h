@@ -30,6 +30,7 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
@@ -37,7 +38,6 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Props/Ladder.h"
 #include "tests/support/CharacterWorld.h"
 
 namespace opponents_test {
@@ -202,7 +202,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetPosition(at);
     auto* block = object->GetComponent<Collectible>();
-    block->Init(stage);
+    block->Init(stage.gameObject(), stage.collectiblesParent.Get());
     block->Show(color);
     return block;
   }
@@ -248,7 +248,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     trigger->SetSize({2, 2, 0.5f});
     engine.Step();  // Start: the bridge gathers its pieces
     bridge->MakeCraftPiecesInvisible();
-    if (LevelStage* owner = bridge->GetStage()) owner->Bridges.emplace_back(bridge);
+    if (LevelStage* owner = sky::StageOfBridge(*bridge)) owner->Bridges.emplace_back(bridge);
     return bridge;
   }
 

@@ -446,7 +446,7 @@ Collectible* CarriedBlock(LevelStage& stage, Character& carrier) {
   EXPECT_NE(object, nullptr);
   object->transform().SetPosition(carrier.transform().position() + Vector3{0, 0.2f, 0});
   auto* block = object->GetComponent<Collectible>();
-  block->Init(stage);
+  block->Init(stage.gameObject(), stage.collectiblesParent.Get());
   block->Show(carrier.color);
   carrier.Collect(*block);
   return block;
