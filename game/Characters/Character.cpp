@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "Framework/Core/AudioManager.h"
 #include "Framework/Core/CMath.h"
 #include "Framework/Core/CRandom.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/GameTime.h"
-#include "Framework/Core/SfxManager.h"
-#include "Framework/Core/VibrationManager.h"
 #include "Framework/Progression/LevelManager.h"
 #include "Framework/Skins/UnlockableSkin.h"
 #include "engine/anim/Animator.h"
@@ -31,7 +28,6 @@
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Bridges/Ladder.h"
-#include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/RagdollController.h"
 #include "game/Characters/Roster.h"
 #include "game/Characters/StickFigureModel.h"
@@ -62,8 +58,6 @@ namespace {
 constexpr float COLLECT_MOVE_DURATION = 0.2f;
 constexpr int SPLASH_PARTICLES = 11;
 constexpr float COLLECT_TRAIL_DURATION = 0.4f;
-constexpr float COLLECT_PITCH_MIN = 0.8f;
-constexpr float COLLECT_PITCH_MAX = 1.2f;
 constexpr float BONUS_SPEND_DURATION = 0.05f;
 constexpr float DOOR_PASS_DURATION = 0.2f;
 constexpr sky::Vector3 DOOR_PASS_OFFSET{0, 0, 1};
@@ -81,7 +75,6 @@ constexpr float EXPLODE_UP_MAX = 3.0f;
 constexpr float EXPLODE_FORCE_MIN = 5.0f;
 constexpr float EXPLODE_FORCE_MAX = 10.0f;
 constexpr float EXPLODE_TORQUE = 360.0f;
-constexpr float PLAYER_KNOCK_SCALE = 0.75f;
 // How far an animated figure's bones reach from its root, with room to spare.
 constexpr float FIGURE_REACH = 1.5f;
 constexpr float IS_ON_BRIDGE_BACK_OFFSET = 0.2f;
@@ -110,11 +103,6 @@ float CollectibleHeight() {
 int PlayerProgress() {
   const sky::RaceState* race = sky::RaceState::Current();
   return race != nullptr ? sky::PlayerProgress(*race) : 0;
-}
-
-void PlaySound(const char* id, float pitch) {
-  if (SfxManager* sfx = AudioManager::Sfx())
-    if (auto sound = sfx->Play("game", id)) sound->SetPitch(pitch);
 }
 
 // A point drawn uniformly inside the unit ball (rejection from the cube around it).
@@ -195,14 +183,7 @@ void Character::FixedUpdate() {
 }
 
 void Character::CharacterUpdate() {
-  if (IsPlayer() && isCrafting) {
-    craftTimer += GameTime::DeltaTime();
-    if (craftTimer >= CRAFT_SOUND_RESET_TIME) {
-      isCrafting = false;
-      craftSoundPitch = CRAFT_PITCH_INIT;
-      craftTimer = 0;
-    }
-  }
+  if (feedback_) feedback_->Update(GameTime::DeltaTime());
   if (collector) collector->transform().SetLocalPosition(sky::Vector3::Zero());
   if (sky::Animator* anim = animator.Get()) anim->speed = GetAnimatorSpeed();
   if (collectiblesParent) collectiblesParent->transform().SetLocalRotation(sky::Quaternion::Identity());
@@ -218,7 +199,7 @@ void Character::CharacterUpdate() {
 
   if (GameManager::CurrentState() != GameManager::State::PLAYING) return;
   CheckFallOff();
-  if (!IsPlayer() && !won && transform().position().y < DEACTIVATE_Y) {
+  if (LeavesTheRaceBelowTheSea() && !won && transform().position().y < DEACTIVATE_Y) {
     gameObject().SetActive(false);
     return;
   }
@@ -229,11 +210,11 @@ void Character::CheckFallOff() {
   if (failed || won || transform().position().y >= FALL_OFF_Y) return;
   failed = true;
   canRevive = true;
-  if (IsPlayer()) {
-    EventManager::Raise(Events::Progression::Fail(PlayerProgress(), true));
-  } else if (LevelStage* stage = GetCurrentStage()) {
-    stage->RemoveColor(color);
-  }
+  OnFellOff();
+}
+
+void Character::OnFellOff() {
+  if (LevelStage* stage = GetCurrentStage()) stage->RemoveColor(color);
 }
 
 void Character::CheckAllBridgesBlocked() {
@@ -297,10 +278,7 @@ void Character::SetCollectorScale(float scale) {
 void Character::Collect(Collectible& collectible) {
   if (IsRagdolled() || collectible.Collected || !collectible.CanBeCollected(color)) return;
   if (!collectiblesParent) return;
-  if (IsPlayer()) {
-    PlaySound("collect", Utils::CRandom::Range(COLLECT_PITCH_MIN, COLLECT_PITCH_MAX));
-    VibrationManager::Light();
-  }
+  if (feedback_) feedback_->OnCollected();
   if (IsBonusLevel()) {
     collectible.SetCollected(color, CharacterColorManager::BONUS);
   } else {
@@ -331,23 +309,16 @@ void Character::Craft(CraftPiece& craftPiece) {
   const CraftableBridge* bridge = craftPiece.GetBridge();
   LevelStage* stage = GetCurrentStage();
   if (bridge == nullptr || stage == nullptr || sky::StageOfBridge(*bridge) != stage) return;
-  auto* player = IsPlayer() ? static_cast<PlayerCharacter*>(this) : nullptr;
   if (craftPiece.color == color) {
-    if (player != nullptr) player->ladderBlockY = std::numeric_limits<float>::max();
+    OnBuildingCapLifted();
     return;
   }
   if (GetCollectiblesCount() == 0) {
     OnCollectiblesFinished();
     return;
   }
-  if (player != nullptr) {
-    player->ladderBlockY = std::numeric_limits<float>::max();
-    isCrafting = true;
-    craftTimer = 0;
-    PlaySound("craft", craftSoundPitch);
-    craftSoundPitch = std::min(craftSoundPitch + CRAFT_PITCH_STEP, CRAFT_PITCH_MAX);
-    VibrationManager::Light();
-  }
+  OnBuildingCapLifted();
+  if (feedback_) feedback_->OnCrafted();
   const bool bonus = IsBonusLevel();
   if (bonus) {
     craftPiece.SetActive(color, CharacterColorManager::BONUS);
@@ -366,8 +337,7 @@ void Character::Craft(CraftPiece& craftPiece) {
   } else {
     top->gameObject().SetActive(false);  // not a block: nothing to send home
   }
-  if (player != nullptr && GetCollectiblesCount() == 0)
-    player->ladderBlockY = craftPiece.transform().position().y;
+  if (GetCollectiblesCount() == 0) OnStackSpentOn(craftPiece.transform().position().y);
 }
 
 void Character::ExplodeCollectibles() {
@@ -447,10 +417,7 @@ void Character::PassBridgeDoor(CraftableBridge& bridge) {
   if (stage == nullptr || sky::StageOfBridge(bridge) != stage || bridge.CompletedColor == color ||
       bridge.canReturn)
     return;
-  if (IsPlayer()) {
-    PlaySound("door", 1);
-    VibrationManager::Light();
-  }
+  if (feedback_) feedback_->OnDoorPassed();
   const bool bonus = IsBonusLevel();
   if (bonus) {
     bridge.SetCompleted(color, CharacterColorManager::BONUS);
@@ -480,7 +447,7 @@ void Character::ChangeStage(int addStageCount, bool showNextStageColor) {
   const int oldStage = currentStage;
   currentStage += addStageCount;
   if (currentStage < StageCount()) {
-    if (IsPlayer()) SetBridgePassed(oldStage, currentStage);
+    OnStageChanged(oldStage, currentStage);
     if (showNextStageColor)
       if (LevelStage* stage = GetCurrentStage()) stage->ShowColor(color);
     return;
@@ -489,10 +456,10 @@ void Character::ChangeStage(int addStageCount, bool showNextStageColor) {
   SetMovementComponentActive(false);
   StartRoutine(WinAnimationRoutine());
   ExplodeCollectibles();
-  if (IsPlayer()) {
-    EventManager::Raise(Events::Progression::Win(PlayerCharacter::WIN_REWARD, false, 0));
-    return;
-  }
+  OnReachedPodium();
+}
+
+void Character::OnReachedPodium() {
   const GameManager::State state = GameManager::CurrentState();
   if (state == GameManager::State::FAILED) {
     // The player is out already: the podium cheers the opponents.
@@ -634,10 +601,7 @@ void Character::CheckOtherCharactersKnockdown() {
   for (Character* victim : victims) {
     if (!victim->canBeKnocked) continue;
     victim->SetKnockDown(this, feet);
-    if (IsPlayer()) {
-      PlaySound("knock", 1);
-      VibrationManager::Light();
-    }
+    if (feedback_) feedback_->OnKnock();
     CreateBang(victim->transform().position() + sky::Vector3{0, 2, -2});
   }
 }
@@ -667,10 +631,7 @@ void Character::SetKnockDown(sky::Vector3 center) {
 
 void Character::SetKnockDown(Character* knocker, sky::Vector3 center) {
   if (!canBeKnocked && knocker != nullptr) return;
-  if (IsPlayer()) {
-    PlaySound("knock", 1);
-    VibrationManager::Light();
-  }
+  if (feedback_) feedback_->OnKnock();
   if (knocker != nullptr) characterKnocker = knocker;
   KnockDownStack(knocker == nullptr, center);
   currentState = State::NONE;
@@ -684,7 +645,7 @@ void Character::SetKnockDown(Character* knocker, sky::Vector3 center) {
   if (!standing) return;
   const sky::Vector3 impulse =
       (KnockDirection(center) * KNOCK_HORIZONTAL_IMPULSE + sky::Vector3{0, KNOCK_VERTICAL_IMPULSE, 0}) *
-      (IsPlayer() ? PLAYER_KNOCK_SCALE : 1.0f);
+      KnockImpulseScale();
   for (const sky::Ref<sky::Rigidbody>& body : ragdoll->Bodies())
     if (sky::Rigidbody* rb = body.Get()) rb->AddForce(impulse, sky::ForceMode::Impulse);
 }

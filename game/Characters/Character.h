@@ -4,6 +4,7 @@
 // characters over and being knocked down. How a character moves is left to the subclasses through the
 // virtual operations below.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/core/Color.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/tween/Tween.h"
+#include "game/Characters/CharacterFeedback.h"
 
 namespace sky {
 class GameObject;
@@ -35,10 +37,10 @@ class Character : public sky::Component {
   enum class State : int32_t { IDLE = 0, RUNNING = 1, JUMPING = 2, FALLING = 3, NONE = 4 };
 
   static constexpr float GRAVITY = -0.5f;
-  static constexpr float CRAFT_SOUND_RESET_TIME = 1.0f;
-  static constexpr float CRAFT_PITCH_INIT = 0.8f;
-  static constexpr float CRAFT_PITCH_STEP = 0.025f;
-  static constexpr float CRAFT_PITCH_MAX = 1.4f;
+  static constexpr float CRAFT_SOUND_RESET_TIME = CharacterFeedback::CRAFT_SOUND_RESET_TIME;
+  static constexpr float CRAFT_PITCH_INIT = CharacterFeedback::CRAFT_PITCH_INIT;
+  static constexpr float CRAFT_PITCH_STEP = CharacterFeedback::CRAFT_PITCH_STEP;
+  static constexpr float CRAFT_PITCH_MAX = CharacterFeedback::CRAFT_PITCH_MAX;
   static constexpr float FALL_OFF_Y = -2.0f;
   static constexpr float DEACTIVATE_Y = -12.0f;
   static constexpr float PUSH_BRIDGE_CHECK_RADIUS = 0.7f;
@@ -78,9 +80,6 @@ class Character : public sky::Component {
   float knockoutStarsInitialScale = 1;
   bool isPushing = false;
   sky::Ref<Character> characterKnocker;
-  float craftSoundPitch = CRAFT_PITCH_INIT;
-  float craftTimer = 0;
-  bool isCrafting = false;
   std::string Name;
 
   // ---- overridable ------------------------------------------------------------------------------------
@@ -91,7 +90,6 @@ class Character : public sky::Component {
   virtual void OnAllBridgesBlocked() {}
   virtual void SetMovementComponentActive(bool active) { (void)active; }
   virtual void MultiplySpeed(float factor) { (void)factor; }
-  [[nodiscard]] virtual bool IsPlayer() const { return false; }
 
   // ---- operations -------------------------------------------------------------------------------------
   [[nodiscard]] int GetCollectiblesCount() const;
@@ -120,6 +118,8 @@ class Character : public sky::Component {
   [[nodiscard]] bool IsRagdolled() const;
   // The stage the character stands on; null once it has passed the last one.
   [[nodiscard]] LevelStage* GetCurrentStage() const;
+  // The figure's sounds and haptics; null for a figure that has none (opponents).
+  [[nodiscard]] const CharacterFeedback* Feedback() const { return feedback_ ? &*feedback_ : nullptr; }
 
   static void Describe(sky::FieldTable<Character>& fields);
 
@@ -134,6 +134,27 @@ class Character : public sky::Component {
   // The per-physics-step push check.
   void CheckOtherCharactersKnockdown();
 
+  // ---- what the race does differently for a kind of figure (the defaults are the opponents') ----------
+  // Gives the figure sounds and haptics (the player's figure does).
+  void EnableFeedback() { feedback_.emplace(); }
+  // Whether the figure is switched off once it has fallen far below the islands.
+  [[nodiscard]] virtual bool LeavesTheRaceBelowTheSea() const { return true; }
+  // Fell off an island: the default takes its colour off the stage it was on.
+  virtual void OnFellOff();
+  // Passed a gate onto stage `newStage` (not the podium).
+  virtual void OnStageChanged(int oldStage, int newStage) {
+    (void)oldStage;
+    (void)newStage;
+  }
+  // Reached the podium first: the default ends the race for the player as lost (or cheers when it is over).
+  virtual void OnReachedPodium();
+  // Touched a piece it may walk over, or built one: no cap on how high it may climb a ladder.
+  virtual void OnBuildingCapLifted() {}
+  // Spent its last block on a piece at height `pieceY`.
+  virtual void OnStackSpentOn(float pieceY) { (void)pieceY; }
+  // The share of a knock's push the figure's bones get.
+  [[nodiscard]] virtual float KnockImpulseScale() const { return 1; }
+
   // The last bridge whose gate this character passed (where a revive without spawn places puts it back).
   sky::Ref<CraftableBridge> lastPassedBridge_;
 
@@ -145,4 +166,6 @@ class Character : public sky::Component {
   void CheckAllBridgesBlocked();
   void KnockDownStack(bool withImpulse, sky::Vector3 center);
   sky::Vector3 KnockDirection(sky::Vector3 center) const;
+
+  std::optional<CharacterFeedback> feedback_;
 };

@@ -30,6 +30,7 @@
 #include "game/Bridges/Ladder.h"
 #include "game/Camera/CameraController.h"
 #include "game/Characters/RagdollController.h"
+#include "game/Characters/Roster.h"
 #include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelStage.h"
@@ -329,6 +330,15 @@ void PlayerCharacter::LadderMovement() {
 }
 
 // ---- Character overrides ------------------------------------------------------------------------------
+
+void PlayerCharacter::OnFellOff() {
+  const sky::RaceState* race = sky::RaceState::Current();
+  EventManager::Raise(Events::Progression::Fail(race != nullptr ? sky::PlayerProgress(*race) : 0, true));
+}
+
+void PlayerCharacter::OnReachedPodium() {
+  EventManager::Raise(Events::Progression::Win(WIN_REWARD, false, 0));
+}
 
 void PlayerCharacter::OnCollectiblesFinished() {
   ladderBlockY = transform().position().y;

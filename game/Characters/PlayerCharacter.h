@@ -26,6 +26,10 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   static constexpr float STICK_RADIUS_AT_REFERENCE = 15.0f;
   static constexpr float STICK_DEAD_ZONE_AT_REFERENCE = 3.0f;
   static constexpr float SMOOTHING_TIME = 0.05f;
+  // A knock throws the player's bones less far than an opponent's.
+  static constexpr float KNOCK_IMPULSE_SCALE = 0.75f;
+
+  PlayerCharacter() { EnableFeedback(); }
 
   float STICK_RADIUS = STICK_RADIUS_AT_REFERENCE;
   float STICK_DEAD_ZONE = STICK_DEAD_ZONE_AT_REFERENCE;
@@ -61,7 +65,6 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   void OnAllBridgesBlocked() override;
   void SetMovementComponentActive(bool active) override;
   void MultiplySpeed(float factor) override;
-  [[nodiscard]] bool IsPlayer() const override { return true; }
 
   // ---- called by level props --------------------------------------------------------------------------
   void Jump(sky::Vector3 target);
@@ -101,6 +104,15 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   void Update() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+
+  // ---- what the race does differently for the player --------------------------------------------------
+  [[nodiscard]] bool LeavesTheRaceBelowTheSea() const override { return false; }
+  void OnFellOff() override;
+  void OnStageChanged(int oldStage, int newStage) override { SetBridgePassed(oldStage, newStage); }
+  void OnReachedPodium() override;
+  void OnBuildingCapLifted() override { ladderBlockY = std::numeric_limits<float>::max(); }
+  void OnStackSpentOn(float pieceY) override { ladderBlockY = pieceY; }
+  [[nodiscard]] float KnockImpulseScale() const override { return KNOCK_IMPULSE_SCALE; }
 
  private:
   [[nodiscard]] bool IsPointerDown() const;

@@ -158,16 +158,17 @@ TEST_F(CharacterTest, QuickBuildsRaiseThePitchInStepsAndASecondsPauseResetsIt) {
   CraftableBridge* bridge = MakeBridge(*stage0, AWAY, 10);
   GiveBlocks(*player, 12);
   for (int k = 0; k < 10; ++k) {
-    EXPECT_NEAR(player->craftSoundPitch, 0.8f + 0.025f * static_cast<float>(k), 1e-4f) << "build " << k;
+    EXPECT_NEAR(player->Feedback()->CraftSoundPitch(), 0.8f + 0.025f * static_cast<float>(k), 1e-4f)
+        << "build " << k;
     player->Craft(*bridge->pieces[static_cast<size_t>(k)]);
     Frames(2);
   }
   EXPECT_EQ(player->GetCollectiblesCount(), 2);
   EXPECT_EQ(bridge->GetColorCraftPiecesCount(RED), 10);
-  EXPECT_TRUE(player->isCrafting);
+  EXPECT_TRUE(player->Feedback()->IsCrafting());
   Seconds(Character::CRAFT_SOUND_RESET_TIME + 0.05f);
-  EXPECT_FALSE(player->isCrafting);
-  EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_INIT);
+  EXPECT_FALSE(player->Feedback()->IsCrafting());
+  EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_INIT);
 }
 
 TEST_F(CharacterTest, ThePitchStopsRisingAtItsCeiling) {
@@ -176,7 +177,7 @@ TEST_F(CharacterTest, ThePitchStopsRisingAtItsCeiling) {
   GiveBlocks(*player, 30);
   for (const sky::Ref<CraftPiece>& piece : bridge->pieces)
     player->Craft(*piece);
-  EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_MAX);
+  EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_MAX);
 }
 
 TEST_F(CharacterTest, TouchingAPieceSpendsABlockOnlyWhenItIsNotOwnAndTheStackIsNotEmpty) {
@@ -210,8 +211,8 @@ TEST_F(CharacterTest, TouchingAPieceSpendsABlockOnlyWhenItIsNotOwnAndTheStackIsN
     EXPECT_EQ(piece.color, *c.colorAfter);
     if (c.finished) {
       EXPECT_FLOAT_EQ(player->ladderBlockY, player->transform().position().y);
-      EXPECT_FALSE(player->isCrafting) << "nothing is built: no build sound";
-      EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_INIT);
+      EXPECT_FALSE(player->Feedback()->IsCrafting()) << "nothing is built: no build sound";
+      EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_INIT);
     } else {
       EXPECT_NE(player->ladderBlockY, 7.0f);
     }
