@@ -123,8 +123,8 @@ class RagdollWorld {
   [[nodiscard]] int Ragdolled() const {
     int count = 0;
     for (const sky::Ref<NonPlayerCharacter>& opponent : opponents_)
-      if (opponent && opponent->ragdollController &&
-          opponent->ragdollController->ragdollState == RagdollController::RagdollState::RAGDOLLED)
+      if (opponent && opponent->GetRagdollController() &&
+          opponent->GetRagdollController()->ragdollState == RagdollController::RagdollState::RAGDOLLED)
         ++count;
     return count;
   }

@@ -67,7 +67,7 @@ void AutoplayBot::Start() {
     std::string reason = fail.canRevive ? "fell off" : "an opponent finished first or every place was taken";
     const sky::RaceState* race = sky::RaceState::Current();
     Character* player = race != nullptr ? race->player.Get() : nullptr;
-    if (player != nullptr && player->failed && !fail.canRevive)
+    if (player != nullptr && player->HasFailed() && !fail.canRevive)
       reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
   });
@@ -212,8 +212,8 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
   float bestDistance = std::numeric_limits<float>::max();
   for (const sky::Ref<CraftableBridge>& candidate : stage.Bridges) {
     CraftableBridge* bridge = candidate.Get();
-    if (bridge == nullptr || bridge->canReturn || bridge->CompletedColor == player.color) continue;
-    int cost = PiecesStillToBuild(*bridge, player.color);
+    if (bridge == nullptr || bridge->canReturn || bridge->CompletedColor == player.GetColor()) continue;
+    int cost = PiecesStillToBuild(*bridge, player.GetColor());
     float distance = FlatDistance(bridge->startPosition(), player.transform().position());
     if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
       best = bridge;
@@ -226,15 +226,15 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
 
 bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
   const sky::RaceState* race = sky::RaceState::Current();
-  LevelStage* stage = sky::RaceStage(race, player.currentStage);
-  if (stage == nullptr || !player.controlable || player.isOnElevator) return false;
+  LevelStage* stage = sky::RaceStage(race, player.CurrentStageIndex());
+  if (stage == nullptr || !player.IsControllable() || player.isOnElevator) return false;
   sky::Vector3 shortcut;
   if (!player.isClimbingLadder && ChooseShortcut(player, *stage, shortcut)) {
     direction = AvoidDummies(player.transform().position(), shortcut);
     return direction.Magnitude() > 0.05f;
   }
-  if (phaseStage_ != player.currentStage || !bridge_) {
-    phaseStage_ = player.currentStage;
+  if (phaseStage_ != player.CurrentStageIndex() || !bridge_) {
+    phaseStage_ = player.CurrentStageIndex();
     phase_ = Phase::GATHER;
     bridge_ = ChooseBridge(player, *stage);
     dummies_.clear();
@@ -251,10 +251,10 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   const sky::Vector3 forward = Flat(end - start).Normalized();
   const float along = sky::Vector3::Dot(Flat(position - start), forward);
   const int carried = player.GetCollectiblesCount();
-  const int toBuild = PiecesStillToBuild(*bridge, player.color);
+  const int toBuild = PiecesStillToBuild(*bridge, player.GetColor());
 
   std::vector<Collectible*> blocks;
-  for (Collectible* block : stage->GetColoredCollectibles(player.color)) {
+  for (Collectible* block : stage->GetColoredCollectibles(player.GetColor())) {
     if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
       blocks.push_back(block);
   }
@@ -297,7 +297,7 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
 bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) {
   // The cabin that brought the player up stands on the stage below.
   const sky::Vector3 position = player.transform().position();
-  LevelStage* below = sky::RaceStage(sky::RaceState::Current(), player.currentStage - 1);
+  LevelStage* below = sky::RaceStage(sky::RaceState::Current(), player.CurrentStageIndex() - 1);
   for (LevelStage* candidate : {&stage, below}) {
     if (candidate == nullptr) continue;
     for (Elevator* elevator : candidate->gameObject().GetComponentsInChildren<Elevator>()) {

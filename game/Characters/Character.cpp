@@ -724,3 +724,17 @@ sky::Routine Character::StartMovementRoutine() {
   co_await sky::WaitUntil([this, animated] { return controlable || !animated(); });
   if (animated()) SetMovementComponentActive(true);
 }
+
+// ---- reading ------------------------------------------------------------------------------------------
+
+sky::Animator* Character::GetAnimator() const {
+  return animator.Get();
+}
+
+RagdollController* Character::GetRagdollController() const {
+  return ragdollController.Get();
+}
+
+Character* Character::GetKnocker() const {
+  return characterKnocker.Get();
+}

@@ -25,6 +25,10 @@ template <class T>
 class FieldTable;
 }  // namespace sky
 
+namespace sky::test {
+struct CharacterArranger;
+}  // namespace sky::test
+
 class Collectible;
 class CraftPiece;
 class CraftableBridge;
@@ -64,23 +68,25 @@ class Character : public sky::Component {
   sky::Ref<sky::ParticleSystem> splashParticle;
   sky::Ref<sky::GameObject> collector;  // pick-up trigger; its scale is the magnet
 
-  // ---- run time ----------------------------------------------------------------------------------------
-  sky::Color color;
-  int currentStage = 0;
-  bool failed = false;
-  bool won = false;
-  bool canBeKnocked = true;
-  bool canRevive = false;
-  sky::Ref<sky::Animator> animator;
-  sky::Ref<RagdollController> ragdollController;
-  State currentState = State::IDLE;
-  bool controlable = true;
-  sky::Tween bridgePassTween;
-  float knockoutStarsY = 0;
-  float knockoutStarsInitialScale = 1;
-  bool isPushing = false;
-  sky::Ref<Character> characterKnocker;
-  std::string Name;
+  // ---- run-time state, read -------------------------------------------------------------------------
+  [[nodiscard]] const sky::Color& GetColor() const { return color; }
+  // The index of the stage the character stands on (the stage count once it is past the last one).
+  [[nodiscard]] int CurrentStageIndex() const { return currentStage; }
+  [[nodiscard]] bool HasFailed() const { return failed; }
+  [[nodiscard]] bool HasWon() const { return won; }
+  [[nodiscard]] bool CanBeKnocked() const { return canBeKnocked; }
+  [[nodiscard]] bool CanRevive() const { return canRevive; }
+  [[nodiscard]] sky::Animator* GetAnimator() const;
+  [[nodiscard]] RagdollController* GetRagdollController() const;
+  [[nodiscard]] State GetState() const { return currentState; }
+  // False while a scripted move (a gate pass, a jump, a slide, a ladder snap) runs.
+  [[nodiscard]] bool IsControllable() const { return controlable; }
+  [[nodiscard]] bool IsPushing() const { return isPushing; }
+  // Who knocked this character over last; empty when nobody did.
+  [[nodiscard]] Character* GetKnocker() const;
+  [[nodiscard]] const std::string& GetName() const { return Name; }
+  // The ragdoll keeps a character it has just thrown from being knocked again.
+  void SetCanBeKnocked(bool knockable) { canBeKnocked = knockable; }
 
   // ---- overridable ------------------------------------------------------------------------------------
   [[nodiscard]] virtual float GetAnimatorSpeed() const { return 1; }
@@ -124,6 +130,24 @@ class Character : public sky::Component {
   static void Describe(sky::FieldTable<Character>& fields);
 
  protected:
+  // ---- run time (the subclasses move and stop the character) ------------------------------------------
+  sky::Color color;
+  int currentStage = 0;
+  bool failed = false;
+  bool won = false;
+  bool canBeKnocked = true;
+  bool canRevive = false;
+  sky::Ref<sky::Animator> animator;
+  sky::Ref<RagdollController> ragdollController;
+  State currentState = State::IDLE;
+  bool controlable = true;
+  sky::Tween bridgePassTween;
+  float knockoutStarsY = 0;
+  float knockoutStarsInitialScale = 1;
+  bool isPushing = false;
+  sky::Ref<Character> characterKnocker;
+  std::string Name;
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -159,6 +183,9 @@ class Character : public sky::Component {
   sky::Ref<CraftableBridge> lastPassedBridge_;
 
  private:
+  // Test worlds arrange a race by hand through this door (tests/support).
+  friend struct sky::test::CharacterArranger;
+
   sky::Routine PushRoutine();
   sky::Routine WinAnimationRoutine();
   sky::Routine StartMovementRoutine();

@@ -97,7 +97,7 @@ bool NonPlayerCharacter::MayAct() {
   // The race goes on while the fallen player looks at the fail screen.
   const sky::RaceState* race = sky::RaceState::Current();
   const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
-  return player != nullptr && player->failed && player->canRevive;
+  return player != nullptr && player->HasFailed() && player->CanRevive();
 }
 
 void NonPlayerCharacter::Update() {
@@ -159,7 +159,7 @@ void NonPlayerCharacter::RaceOnChecks() {
   if (next == nullptr) return;
   int arrived = 0;
   for (const Character* character : sky::Roster(*race))
-    if (character->currentStage > currentStage) ++arrived;
+    if (character->CurrentStageIndex() > currentStage) ++arrived;
   if (arrived >= next->inputCraftablesCount) OnAllBridgesBlocked();
 }
 

@@ -18,7 +18,7 @@ std::vector<Character*> Roster(const RaceState& race) {
 int PlayerProgress(const RaceState& race) {
   const int stageCount = static_cast<int>(race.stages.size());
   if (stageCount == 0 || !race.player) return 0;
-  return std::clamp(race.player->currentStage * 100 / stageCount, 0, 100);
+  return std::clamp(race.player->CurrentStageIndex() * 100 / stageCount, 0, 100);
 }
 
 }  // namespace sky

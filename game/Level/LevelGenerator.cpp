@@ -300,7 +300,7 @@ void LevelGenerator::RankExceptPlayer() {
 
 sky::Routine LevelGenerator::GeneratePowerUps() {
   while (true) {
-    LevelStage* stage = race_.player ? GetStage(race_.player->currentStage) : nullptr;
+    LevelStage* stage = race_.player ? GetStage(race_.player->CurrentStageIndex()) : nullptr;
     if (stage == nullptr) {
       co_await sky::NextFrame();
       continue;
@@ -355,15 +355,16 @@ void LevelGenerator::OnWin() {
 
 void LevelGenerator::OnFail() {
   // A player that fell or got stuck is already marked failed: the camera stays on it.
-  if (race_.player && !race_.player->failed) OnEnd();
+  if (race_.player && !race_.player->HasFailed()) OnEnd();
 }
 
 std::vector<Character*> LevelGenerator::OrderForEnd(std::vector<Character*> characters) {
   std::stable_sort(characters.begin(), characters.end(), [](const Character* a, const Character* b) {
-    if (a->currentStage != b->currentStage) return a->currentStage > b->currentStage;
+    if (a->CurrentStageIndex() != b->CurrentStageIndex())
+      return a->CurrentStageIndex() > b->CurrentStageIndex();
     return a->transform().position().z > b->transform().position().z;
   });
-  std::erase_if(characters, [](const Character* c) { return c->failed; });
+  std::erase_if(characters, [](const Character* c) { return c->HasFailed(); });
   return characters;
 }
 
@@ -375,7 +376,7 @@ void LevelGenerator::OnEnd() {
   if (CameraController* camera = MainCameraController())
     camera->SetTarget(&order.front()->transform(), false);
   // Someone reached the podium (not a skip): the front runners take their places on it.
-  if (!order.front()->won) return;
+  if (!order.front()->HasWon()) return;
   std::vector<sky::Ref<Character>> ranked;
   for (Character* character : order)
     ranked.emplace_back(character);

@@ -6,6 +6,7 @@
 #include "game/Characters/CharacterCollector.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace blocks_test {
 namespace {
@@ -20,7 +21,7 @@ class CharacterCollectorTest : public BlockScene {
     root->SetLayer(8);
     root->transform().SetPosition(feet);
     auto* character = root->AddComponent<Character>();
-    character->color = color;
+    sky::test::CharacterArranger::SetColor(*character, color);
     character->collectiblesParent = sky::GameObject::Create("Collectibles", &root->transform());
     character->collectiblesParent->transform().SetLocalPosition({0, 0.75f, -0.3f});
     sky::GameObject* collector = sky::GameObject::Create("Collector", &root->transform());

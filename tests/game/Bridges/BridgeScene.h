@@ -29,6 +29,7 @@
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
+#include "tests/support/CharacterArranger.h"
 #include "tests/support/GameData.h"
 
 namespace bridges_test {
@@ -113,7 +114,7 @@ class BridgeScene : public ::testing::Test {
     object->SetLayer(8);
     object->transform().SetPosition(feet);
     auto* player = object->AddComponent<PlayerCharacter>();
-    player->color = color;
+    sky::test::CharacterArranger::SetColor(*player, color);
     player->craftLayer = sky::LayerMask::Only(10);
     sky::GameObject* stack = sky::GameObject::Create("Collectibles", &object->transform());
     player->collectiblesParent = stack;

@@ -1,4 +1,5 @@
 #include "game/Camera/CameraController.h"
+#include "tests/support/CharacterArranger.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(CameraControllerTest, LateFollowRunsOnlyDuringAndAfterPlayAndNeverAfterTh
   for (const Case& c : cases) {
     const std::string what = "state " + std::to_string(int(c.state)) + (c.playerFailed ? " fallen" : "");
     game->state = c.state;
-    player->failed = c.playerFailed;
+    sky::test::CharacterArranger::SetFailed(*player, c.playerFailed);
     playerTransform().SetPosition({6, 3, 40});
     const sky::Vector3 before{-2, 20, 1};
     cameraTransform().SetPosition(before);

@@ -10,6 +10,7 @@
 #include "game/Islands/LevelPool.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Characters/CharacterScene.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace characters_test {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
 
 TEST_F(CharacterTest, AHatSkinReplacesWhateverTheHeadWore) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
-  sky::Transform* head = player->animator->GetBoneTransform(sky::HumanBone::HEAD);
+  sky::Transform* head = player->GetAnimator()->GetBoneTransform(sky::HumanBone::HEAD);
   ASSERT_NE(head, nullptr);
   sky::Transform* headgear = head->Find("Headgear");
   ASSERT_NE(headgear, nullptr);
@@ -268,15 +269,15 @@ class DoorTest : public CharacterScene {
 
 TEST_F(DoorTest, PassingTheGateMovesToTheNextStageAndTakesTheColourOffTheOldOne) {
   player->PassBridgeDoor(*bridge);
-  EXPECT_FALSE(player->controlable);
-  EXPECT_EQ(player->currentStage, 1);
+  EXPECT_FALSE(player->IsControllable());
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
   EXPECT_EQ(bridge->CompletedColor, RED);
   EXPECT_TRUE(bridge->PlayerPassed);
   ASSERT_EQ(stage1->playerColors.size(), 1u);
   EXPECT_EQ(stage1->playerColors[0], RED);
   Seconds(0.3f);
   const sky::Vector3 landing = bridge->endPosition() + sky::Vector3{0, 0, 1};
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_NEAR(player->transform().position().z, landing.z, 0.05f);
   EXPECT_NEAR(player->transform().position().x, landing.x, 0.05f);
   EXPECT_FALSE(ownBlock->gameObject().activeSelf()) << "the player's colour leaves the stage it left";
@@ -306,7 +307,7 @@ TEST_F(DoorTest, GatesThatMayNotBePassedLeaveThePlayerWhereItIs) {
     const sky::Vector3 before = player->transform().position();
     player->PassBridgeDoor(*gate);
     Seconds(0.3f);
-    EXPECT_EQ(player->currentStage, 0);
+    EXPECT_EQ(player->CurrentStageIndex(), 0);
     EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), before), 0, 0.05f);
     EXPECT_TRUE(ownBlock->gameObject().activeSelf());
   }
@@ -317,7 +318,7 @@ TEST_F(DoorTest, AnotherColourPassingLaterRecoloursTheGate) {
   player->PassBridgeDoor(*bridge);
   opponent->PassBridgeDoor(*bridge);
   EXPECT_EQ(bridge->CompletedColor, BLUE);
-  EXPECT_EQ(opponent->currentStage, 1);
+  EXPECT_EQ(opponent->CurrentStageIndex(), 1);
 }
 
 TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
@@ -326,8 +327,8 @@ TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
   CraftableBridge* last = MakeBridge(*stage1, {0, 2.5f, 12}, 3);
   GiveBlocks(*player, 2);
   player->PassBridgeDoor(*last);
-  EXPECT_EQ(player->currentStage, 2);
-  EXPECT_TRUE(player->won);
+  EXPECT_EQ(player->CurrentStageIndex(), 2);
+  EXPECT_TRUE(player->HasWon());
   ASSERT_EQ(raised.wins.size(), 1u);
   EXPECT_EQ(raised.wins[0].reward, PlayerCharacter::WIN_REWARD);
   EXPECT_FALSE(raised.wins[0].perfect);
@@ -335,9 +336,9 @@ TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
   EXPECT_FALSE(player->characterController->enabled());
   Seconds(0.7f);
   EXPECT_NEAR(std::fabs(sky::Mathf::DeltaAngle(player->transform().eulerAngles().y, 180)), 0, 1);
-  EXPECT_TRUE(player->animator->IsTriggerSet("celebrate1") ||
-              player->animator->GetCurrentStateName() == "Celebrate" ||
-              player->animator->GetNextStateName() == "Celebrate");
+  EXPECT_TRUE(player->GetAnimator()->IsTriggerSet("celebrate1") ||
+              player->GetAnimator()->GetCurrentStateName() == "Celebrate" ||
+              player->GetAnimator()->GetNextStateName() == "Celebrate");
 }
 
 TEST_F(DoorTest, AnOpponentOnThePodiumFirstLosesTheRaceForThePlayerUnlessThePlayerHadFallen) {
@@ -350,7 +351,7 @@ TEST_F(DoorTest, AnOpponentOnThePodiumFirstLosesTheRaceForThePlayerUnlessThePlay
     game->state = c.state;
     NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
     opponent->ChangeStage(2, true);
-    EXPECT_TRUE(opponent->won);
+    EXPECT_TRUE(opponent->HasWon());
     ASSERT_EQ(raised.fails.size(), c.fails);
     if (c.fails > 0) {
       EXPECT_FALSE(raised.fails[0].canRevive);
@@ -368,13 +369,13 @@ TEST_F(CharacterTest, WhenEveryPlaceOfTheNextStageIsTakenThePlayerFailsAtOnceWit
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, 0});
   Frames(3);
   EXPECT_TRUE(raised.fails.empty());
-  opponent->currentStage = 1;
+  sky::test::CharacterArranger::SetStage(*opponent, 1);
   Frames(5);
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_EQ(raised.fails[0].progressPercent, 0);
   EXPECT_FALSE(raised.fails[0].canRevive);
-  EXPECT_TRUE(player->failed);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_TRUE(player->HasFailed());
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
 }
 
 TEST_F(CharacterTest, AnOpponentBlockedOutStopsWhereItIs) {
@@ -382,10 +383,10 @@ TEST_F(CharacterTest, AnOpponentBlockedOutStopsWhereItIs) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, 0});
   opponent->SetMovementComponentActive(true);
-  player->currentStage = 1;
+  sky::test::CharacterArranger::SetStage(*player, 1);
   Frames(2);
   EXPECT_FALSE(opponent->agent->enabled());
-  EXPECT_EQ(opponent->currentState, Character::State::IDLE);
+  EXPECT_EQ(opponent->GetState(), Character::State::IDLE);
   EXPECT_TRUE(raised.fails.empty());
 }
 
@@ -396,7 +397,7 @@ TEST_F(CharacterTest, AnOpponentFallingOffTakesItsColourOffItsStageAndVanishesLo
   Seconds(0.3f);
   opponent->transform().SetPosition({40, -3, 40});
   Frames(1);
-  EXPECT_TRUE(opponent->failed);
+  EXPECT_TRUE(opponent->HasFailed());
   EXPECT_TRUE(raised.fails.empty()) << "only the player's fall fails the level";
   Seconds(0.3f);
   EXPECT_FALSE(block->gameObject().activeSelf());
@@ -430,34 +431,34 @@ TEST_F(CharacterTest, StateChangesDriveTheAnimatorParameters) {
       {"knocked out", S::IDLE, S::NONE, false, S::NONE, false, nullptr},
   };
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
-  sky::Animator& animator = *player->animator;
+  sky::Animator& animator = *player->GetAnimator();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    player->currentState = c.from;
+    sky::test::CharacterArranger::SetState(*player, c.from);
     animator.SetBool("isRunning", c.from == S::RUNNING);
     for (const char* trigger : {"run", "reset", "fall"})
       animator.ResetTrigger(trigger);
     player->SetState(c.to, c.force);
-    EXPECT_EQ(player->currentState, c.result);
+    EXPECT_EQ(player->GetState(), c.result);
     EXPECT_EQ(animator.GetBool("isRunning"), c.isRunning);
     for (const char* trigger : {"run", "reset", "fall"})
       EXPECT_EQ(animator.IsTriggerSet(trigger), c.trigger != nullptr && std::string(c.trigger) == trigger)
           << trigger;
   }
-  player->currentState = S::IDLE;
+  sky::test::CharacterArranger::SetState(*player, S::IDLE);
   player->SetState(static_cast<S>(9));
-  EXPECT_EQ(player->currentState, S::IDLE);
+  EXPECT_EQ(player->GetState(), S::IDLE);
   EXPECT_GE(log.Count(sky::LogLevel::Error), 1);
 }
 
 TEST_F(CharacterTest, LandingFromAFallRunsWhileTheFingerIsDownAndStandsOtherwise) {
   PlayerCharacter* player = SpawnPlayer({0, 3, 0});
   Frames(1);
-  EXPECT_EQ(player->currentState, Character::State::FALLING);
+  EXPECT_EQ(player->GetState(), Character::State::FALLING);
   Seconds(1);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
   EXPECT_NEAR(player->transform().position().y, 0, 0.1f);
-  EXPECT_FALSE(player->animator->GetBool("isRunning"));
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isRunning"));
 }
 
 // ---- revive -------------------------------------------------------------------------------------------
@@ -466,10 +467,10 @@ TEST_F(CharacterTest, ReviveBringsThePlayerBackToASpawnPlaceOfItsStage) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   player->transform().SetPosition({0, -30, 50});
   Frames(2);
-  ASSERT_TRUE(player->failed);
+  ASSERT_TRUE(player->HasFailed());
   EventManager::Raise<Events::Progression::Revive>();
-  EXPECT_FALSE(player->failed);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_FALSE(player->HasFailed());
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
   const sky::Vector3 at = player->transform().position();
   bool onAPlace = false;
   for (const sky::Transform* place : stage0->GetSpawnPlaces())
@@ -486,16 +487,16 @@ TEST_F(CharacterTest, WithoutSpawnPlacesReviveUsesTheLastPassedGateOrTheStart) {
   (void)stage1;
 
   // Never passed a gate (moved on by a prop): back to the first stage's spawn places.
-  player->currentStage = 1;
-  player->failed = true;
+  sky::test::CharacterArranger::SetStage(*player, 1);
+  sky::test::CharacterArranger::SetFailed(*player, true);
   EventManager::Raise<Events::Progression::Revive>();
   EXPECT_NEAR(player->transform().position().z, -4, 1e-4f);
 
-  player->currentStage = 0;
+  sky::test::CharacterArranger::SetStage(*player, 0);
   player->PassBridgeDoor(*bridge);
   Seconds(0.3f);
   player->transform().SetPosition({20, -30, 20});
-  player->failed = true;
+  sky::test::CharacterArranger::SetFailed(*player, true);
   EventManager::Raise<Events::Progression::Revive>();
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), bridge->endPosition()), 0, 1e-4f);
   EXPECT_EQ(log.Count(sky::LogLevel::Error), 0) << log.Dump();
@@ -513,7 +514,7 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
   Frames(5);
   GiveBlocks(*player, 2);
   player->StartClimbLadder(*ladder);
-  EXPECT_TRUE(player->animator->GetBool("isClimbing"));
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isClimbing"));
   Frames(3);
   EXPECT_NEAR(player->transform().position().z, -0.68f, 1e-3f);
   player->Craft(*bridge->pieces[0]);
@@ -529,7 +530,7 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
     highest = std::max(highest, player->transform().position().y);
   }
   EXPECT_FLOAT_EQ(highest, cap);
-  EXPECT_FLOAT_EQ(player->animator->GetFloat("climbSpeed"), 1);
+  EXPECT_FLOAT_EQ(player->GetAnimator()->GetFloat("climbSpeed"), 1);
 
   // Building on with new blocks lifts the cap again.
   GiveBlocks(*player, 2);
@@ -540,7 +541,7 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
 
   player->EndClimbLadder();
   EXPECT_FALSE(player->isClimbingLadder);
-  EXPECT_FALSE(player->animator->GetBool("isClimbing"));
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isClimbing"));
 }
 
 // ---- colours and knock-downs --------------------------------------------------------------------------
@@ -551,10 +552,10 @@ TEST_F(CharacterTest, AnOpponentWearingThePlayersNewColourTakesTheOldOne) {
   // Without a skins collection nothing is current: the colour stays.
   EventManager::Raise(Events::Skins::SkinChanged("color", nullptr));
   EXPECT_TRUE(raised.colorChanges.empty());
-  EXPECT_EQ(player->color, RED);
+  EXPECT_EQ(player->GetColor(), RED);
   // The opponent wearing the player's new colour takes the old one.
   EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, GREEN));
-  EXPECT_EQ(opponent->color, RED);
+  EXPECT_EQ(opponent->GetColor(), RED);
 }
 
 TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile) {
@@ -567,7 +568,7 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
     player->Collect(*block);
   Seconds(0.3f);
   player->SetKnockDown({0, 0, -1});
-  EXPECT_EQ(player->currentState, Character::State::NONE);
+  EXPECT_EQ(player->GetState(), Character::State::NONE);
   EXPECT_TRUE(player->IsRagdolled());
   EXPECT_EQ(player->GetCollectiblesCount(), 0);
   for (Collectible* block : blocks) {
@@ -584,12 +585,12 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
   }
   ASSERT_FALSE(player->IsRagdolled()) << "still down after " << down << " s";
   EXPECT_LE(down, 5.5f);
-  EXPECT_FALSE(player->canBeKnocked) << "immune for two seconds after getting up";
+  EXPECT_FALSE(player->CanBeKnocked()) << "immune for two seconds after getting up";
   Seconds(1);
   EXPECT_TRUE(player->characterController->enabled()) << "moving again once the get-up has played";
-  EXPECT_FALSE(player->canBeKnocked);
+  EXPECT_FALSE(player->CanBeKnocked());
   Seconds(1.2f);
-  EXPECT_TRUE(player->canBeKnocked);
+  EXPECT_TRUE(player->CanBeKnocked());
 }
 
 }  // namespace

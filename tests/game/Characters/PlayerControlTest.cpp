@@ -98,7 +98,7 @@ TEST_F(PlayerControlTest, ADragInsideTheDeadZoneNeitherMovesNorStarts) {
   EXPECT_EQ(raised.playerStarts, 0);
   EXPECT_FLOAT_EQ(player->pointerMovement.SqrMagnitude(), 0);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), before), 0, 1e-3f);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
 
   // Past the dead zone the first real drag starts the player, once.
   TouchMove(CENTRE + sky::Vector2{4, 0});
@@ -107,7 +107,7 @@ TEST_F(PlayerControlTest, ADragInsideTheDeadZoneNeitherMovesNorStarts) {
   EXPECT_EQ(raised.playerStarts, 1);
   EXPECT_NEAR(player->pointerMovement.x, 1, 1e-5f);
   EXPECT_GT(player->transform().position().x, before.x + 0.5f);
-  EXPECT_EQ(player->currentState, Character::State::RUNNING);
+  EXPECT_EQ(player->GetState(), Character::State::RUNNING);
   TouchUp(CENTRE + sky::Vector2{10, 0});
   TouchDown(CENTRE);
   TouchMove(CENTRE + sky::Vector2{0, 30});
@@ -205,7 +205,7 @@ TEST_F(PlayerControlTest, RunningMovesAQuarterUnitPerPhysicsStepAndTurnsTowardsT
   const sky::Vector3 released = player->transform().position();
   Frames(3);
   EXPECT_NEAR(player->transform().position().x, released.x, 1e-3f);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
   EXPECT_EQ(player->pointerId, -1);
 }
 
@@ -240,8 +240,8 @@ TEST_F(PlayerControlTest, WalkingOffTheIslandFallsAndFailsOnceWithTheRightToRevi
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_TRUE(raised.fails[0].canRevive);
   EXPECT_EQ(raised.fails[0].progressPercent, 0);
-  EXPECT_TRUE(player->failed);
-  EXPECT_TRUE(player->canRevive);
+  EXPECT_TRUE(player->HasFailed());
+  EXPECT_TRUE(player->CanRevive());
   const float y = player->transform().position().y;
   Seconds(0.5f);
   EXPECT_LT(player->transform().position().y, y) << "a fallen player keeps falling out of view";

@@ -84,17 +84,17 @@ TEST_F(DummyTest, KnocksDownTheCharactersWithinReachEvenTheImmuneOnes) {
   generator->Race().player = player;
   generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(near), sky::Ref<NonPlayerCharacter>(far)};
   engine.Step();
-  player->canBeKnocked = false;
-  near->canBeKnocked = false;
-  ASSERT_NE(player->currentState, Character::State::NONE);
-  ASSERT_NE(far->currentState, Character::State::NONE);
+  player->SetCanBeKnocked(false);
+  near->SetCanBeKnocked(false);
+  ASSERT_NE(player->GetState(), Character::State::NONE);
+  ASSERT_NE(far->GetState(), Character::State::NONE);
 
   sky::GameObject::Create("Dummy")->AddComponent<Dummy>();
   engine.Step();
-  EXPECT_EQ(player->currentState, Character::State::NONE);
-  EXPECT_EQ(near->currentState, Character::State::NONE);
-  EXPECT_NE(far->currentState, Character::State::NONE);
-  EXPECT_FALSE(player->characterKnocker);
+  EXPECT_EQ(player->GetState(), Character::State::NONE);
+  EXPECT_EQ(near->GetState(), Character::State::NONE);
+  EXPECT_NE(far->GetState(), Character::State::NONE);
+  EXPECT_FALSE(player->GetKnocker());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/game/Level/LevelFixture.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace level_test {
 namespace {
@@ -46,8 +47,8 @@ class LevelGeneratorTest : public LevelFixture {
                                  bool failed = false) {
     sky::GameObject* object = sky::Resources::Instantiate(*sky::Resources::LoadFromText(text, path));
     auto* character = object->GetComponent<::Character>();
-    character->currentStage = stage;
-    character->failed = failed;
+    sky::test::CharacterArranger::SetStage(*character, stage);
+    sky::test::CharacterArranger::SetFailed(*character, failed);
     object->transform().SetPosition({0, 0, z});
     return object;
   }
@@ -103,7 +104,7 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
   const std::vector<::Character*> all = generator->GetAllCharacters();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0], generator->Race().player.Get());
-  EXPECT_EQ(generator->Race().player->color, CharacterColorManager::GetPlayerSkinColor());
+  EXPECT_EQ(generator->Race().player->GetColor(), CharacterColorManager::GetPlayerSkinColor());
 
   std::vector<Vector3> spawnPositions;
   for (const sky::Transform* spawn : generator->GetStage(0)->GetSpawnPlaces())
@@ -114,7 +115,7 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
     auto spot = std::find(spawnPositions.begin(), spawnPositions.end(), character->transform().position());
     ASSERT_NE(spot, spawnPositions.end()) << "a character off the spawn places";
     spawnPositions.erase(spot);
-    teamColors.push_back(character->color);
+    teamColors.push_back(character->GetColor());
   }
   for (size_t i = 0; i < teamColors.size(); ++i)
     for (size_t j = i + 1; j < teamColors.size(); ++j)
@@ -160,7 +161,7 @@ TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColour
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no distinct opponent colour is left")) << log.Dump();
   std::vector<Color> teamColors;
   for (const ::Character* character : generator->GetAllCharacters())
-    teamColors.push_back(character->color);
+    teamColors.push_back(character->GetColor());
   for (size_t i = 0; i < teamColors.size(); ++i)
     for (size_t j = i + 1; j < teamColors.size(); ++j)
       EXPECT_TRUE(CharacterColorManager::AreColorsDistinct(teamColors[i], teamColors[j])) << i << ", " << j;
@@ -267,7 +268,7 @@ TEST_F(LevelGeneratorTest, PlayerProgressIsTheTruncatedShareOfStagesPassed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stages) + " stages, player on " + std::to_string(c.playerStage));
     Stages(c.stages);
-    player->currentStage = c.playerStage;
+    sky::test::CharacterArranger::SetStage(*player, c.playerStage);
     EXPECT_EQ(generator->GetPlayerProgress(), c.expected);
   }
 }
@@ -348,7 +349,7 @@ TEST_F(LevelEndTest, TheCameraJumpsToTheLeaderUnlessThePlayerFellOrTheLevelWasAB
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     camera->target = start;
-    player->failed = c.playerFailed;
+    sky::test::CharacterArranger::SetFailed(*player, c.playerFailed);
     generator->Race().wasBonus = c.bonus;
     if (c.win) {
       EventManager::Raise(Events::Progression::Win(100, false, 0));

@@ -46,7 +46,7 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   ASSERT_NE(elevator, nullptr);
   EXPECT_FLOAT_EQ(elevator->RideDuration(), 2);
   PlayerCharacter* player = SpawnPlayer(at + sky::Vector3{0, 0, -4});
-  const int stageBefore = player->currentStage;
+  const int stageBefore = player->CurrentStageIndex();
 
   Put(*player, at, 0);
   EXPECT_LT(FramesWhile(*elevator, Elevator::State::DOWN), 4);
@@ -57,7 +57,7 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   ASSERT_EQ(elevator->currentState, Elevator::State::UP);
 
   // Arrived: on the next stage already, standing on the platform, out of the ride, the way out open.
-  EXPECT_EQ(player->currentStage, stageBefore + 1);
+  EXPECT_EQ(player->CurrentStageIndex(), stageBefore + 1);
   EXPECT_FALSE(player->isOnElevator);
   EXPECT_EQ(player->transform().parent(), nullptr);
   EXPECT_NEAR(player->transform().position().y, baseY + ELEVATOR_RISE, 1e-3f);
@@ -77,7 +77,7 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   EXPECT_NEAR(static_cast<float>(down) * STEP, 2.0f, 2.5f * STEP);
   EXPECT_EQ(elevator->currentState, Elevator::State::DOWN);
   EXPECT_NEAR(elevator->basePart->transform().localPosition().y, 0, 1e-4f);
-  EXPECT_EQ(player->currentStage, stageBefore + 1);
+  EXPECT_EQ(player->CurrentStageIndex(), stageBefore + 1);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(elevator->startDoor->transform().localScale().x, 0);
   EXPECT_FLOAT_EQ(elevator->endDoor->transform().localScale().x, 1);
@@ -135,7 +135,7 @@ TEST_F(LadderTest, WithoutBlocksThePlayerWalksInAndOutWithoutClimbing) {
   Put(*player, inside);
   EXPECT_TRUE(player->isClimbingLadder);
   EXPECT_EQ(ladder->player.Get(), player);
-  EXPECT_TRUE(player->animator->GetBool("isClimbing"));
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isClimbing"));
 }
 
 // Entering climbs, leaving upwards keeps climbing, coming back down into the foot steps off; after walking
@@ -162,7 +162,7 @@ TEST_F(LadderTest, EntriesToggleTheClimbAndTheLadderStaysUsable) {
     Seconds(0.4f);  // stepped off, out of the trigger
     EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
     EXPECT_FALSE(ladder->flag);
-    EXPECT_TRUE(player->controlable);
+    EXPECT_TRUE(player->IsControllable());
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
   Put(*player, entry, 1);
   ASSERT_TRUE(slide->follow);
   EXPECT_TRUE(slide->used);
-  EXPECT_FALSE(player->controlable);
+  EXPECT_FALSE(player->IsControllable());
   EXPECT_EQ(player->transform().parent(), &follower->transform());
   const float ride = follower->length() / follower->speed;
   ASSERT_GT(ride, 0.5f);
@@ -227,7 +227,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
 
   Seconds(ride / 2 + 0.1f);
   EXPECT_FALSE(slide->follow);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_EQ(player->transform().parent(), nullptr);
   const sky::Vector3 end = at + follower->points.back();
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), end), 0, 1e-3f);
@@ -236,7 +236,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
   Put(*player, entry, 5);
   EXPECT_FALSE(slide->follow);
   EXPECT_EQ(player->transform().parent(), nullptr);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), entry), 0, 1e-3f);
 }
 
@@ -251,24 +251,24 @@ TEST_F(PropScene, TrampolineThrowsThePlayerToItsLandPointOnTheNextStageOnce) {
 
   Put(*player, at, 2);
   EXPECT_TRUE(trampoline->used);
-  EXPECT_EQ(player->currentStage, 1);
-  EXPECT_FALSE(player->controlable);
-  EXPECT_TRUE(player->animator->GetBool("isJumping"));
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
+  EXPECT_FALSE(player->IsControllable());
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isJumping"));
   auto* animator = trampoline->gameObject().GetComponent<sky::Animator>();
   ASSERT_NE(animator, nullptr);
   EXPECT_EQ(animator->GetCurrentStateName(), "Bounce");
 
   Seconds(1.1f);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), land->position()), 0, 1e-3f);
-  EXPECT_TRUE(player->controlable);
-  EXPECT_FALSE(player->animator->GetBool("isJumping"));
+  EXPECT_TRUE(player->IsControllable());
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isJumping"));
 
   // Back on the trampoline: it is spent.
   Put(*player, at, 2);
   Seconds(1.1f);
-  EXPECT_EQ(player->currentStage, 1);
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), at), 0, 1e-3f);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
 }
 
 // ---- rotating blocks and water ------------------------------------------------------------------------
