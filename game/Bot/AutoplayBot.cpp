@@ -146,7 +146,7 @@ void AutoplayBot::Update() {
   }
   direction = AvoidBeingStuck(*player, direction);
   // On a ladder the stick climbs: there is no ground ahead to look for.
-  if (!player->isClimbingLadder && !GroundAhead(*player, direction)) {
+  if (!player->IsClimbingLadder() && !GroundAhead(*player, direction)) {
     Release();
     return;
   }
@@ -227,9 +227,9 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
 bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
   const sky::RaceState* race = sky::RaceState::Current();
   LevelStage* stage = sky::RaceStage(race, player.CurrentStageIndex());
-  if (stage == nullptr || !player.IsControllable() || player.isOnElevator) return false;
+  if (stage == nullptr || !player.IsControllable() || player.IsOnElevator()) return false;
   sky::Vector3 shortcut;
-  if (!player.isClimbingLadder && ChooseShortcut(player, *stage, shortcut)) {
+  if (!player.IsClimbingLadder() && ChooseShortcut(player, *stage, shortcut)) {
     direction = AvoidDummies(player.transform().position(), shortcut);
     return direction.Magnitude() > 0.05f;
   }

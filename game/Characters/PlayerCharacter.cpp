@@ -120,8 +120,8 @@ float PlayerCharacter::NextYaw(float currentYaw, sky::Vector2 movement) {
 void PlayerCharacter::Awake() {
   Character::Awake();
   const auto height = static_cast<float>(sky::Screen::height());
-  STICK_RADIUS = StickRadiusFor(height);
-  STICK_DEAD_ZONE = StickDeadZoneFor(height);
+  stickRadius = StickRadiusFor(height);
+  stickDeadZone = StickDeadZoneFor(height);
   if (!characterController) characterController = gameObject().GetComponent<sky::CharacterController>();
 }
 
@@ -243,12 +243,12 @@ void PlayerCharacter::UpdateTouchJoystick() {
   if (currentState == State::FALLING) return;
   mouseDrag = true;
   const sky::Vector2 pointer = PointerPosition();
-  if (sky::Vector2::Distance(pointerStartPosition, pointer) < STICK_DEAD_ZONE) return;
+  if (sky::Vector2::Distance(pointerStartPosition, pointer) < stickDeadZone) return;
   if (!isFirstMove && GameManager::CurrentState() == GameManager::State::PLAYING) {
     isFirstMove = true;
     EventManager::Raise<sky::Events::Game::PlayerStart>();
   }
-  pointerStartPosition = DragStickCentre(pointerStartPosition, pointer, STICK_RADIUS);
+  pointerStartPosition = DragStickCentre(pointerStartPosition, pointer, stickRadius);
   const CameraController* camera = cameraController.Get();
   const float swing = camera != nullptr ? camera->GetHorizontal(transform().position().x) : 0;
   pointerMovement = Utils::CMath::RotateVector(pointer - pointerStartPosition, swing).Normalized();
@@ -503,4 +503,8 @@ void PlayerCharacter::OnSkinChanged(const std::string& type, const UnlockableSki
     EventManager::Raise(sky::Events::Game::PlayerColorChange(oldColor, newColor));
     SetColor(newColor);
   }
+}
+
+sky::CharacterController* PlayerCharacter::GetCharacterController() const {
+  return characterController.Get();
 }

@@ -17,6 +17,10 @@ class NavMeshObstacle;
 class CameraController;
 class Ladder;
 
+namespace sky::test {
+struct PlayerArranger;
+}  // namespace sky::test
+
 class PlayerCharacter : public Character, public sky::RacePlayer {
  public:
   static constexpr int WIN_REWARD = 100;
@@ -31,31 +35,25 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
 
   PlayerCharacter() { EnableFeedback(); }
 
-  float STICK_RADIUS = STICK_RADIUS_AT_REFERENCE;
-  float STICK_DEAD_ZONE = STICK_DEAD_ZONE_AT_REFERENCE;
-  sky::LayerMask groundLayer;
+  sky::LayerMask groundLayer;  // template field
 
-  int pointerId = -1;
-  bool mouseDown = false;
-  bool mouseDrag = false;
-  sky::Vector2 pointerStartPosition{};
-  sky::Vector2 pointerMovement{};
-  sky::Vector3 smoothMovement{};
-  sky::Vector3 smoothMovementTarget{};
-  sky::Tween movementSmoother;
-  sky::Ref<sky::CharacterController> characterController;
-  bool isFirstMove = false;
-  sky::Tween ladderMovement;
-  bool revived = false;
-  bool slided = false;
-  bool isOnElevator = false;
-  bool isClimbingLadder = false;
-  sky::Ref<Ladder> activeLadder;
-  bool isOnGround = false;
-  float velocityY = 0;
-  float ladderBlockY = std::numeric_limits<float>::max();
-  sky::Ref<CameraController> cameraController;
-  float powerUpSpeedCoefficient = 1;
+  // ---- run-time state, read -------------------------------------------------------------------------
+  [[nodiscard]] float StickRadius() const { return stickRadius; }
+  [[nodiscard]] float StickDeadZone() const { return stickDeadZone; }
+  [[nodiscard]] int PointerId() const { return pointerId; }
+  [[nodiscard]] bool IsMouseDown() const { return mouseDown; }
+  // The joystick's centre and its normalised direction (screen pixels, y up).
+  [[nodiscard]] sky::Vector2 PointerStartPosition() const { return pointerStartPosition; }
+  [[nodiscard]] sky::Vector2 PointerMovement() const { return pointerMovement; }
+  // The smoothed motion of one physics step.
+  [[nodiscard]] sky::Vector3 SmoothMovement() const { return smoothMovement; }
+  [[nodiscard]] sky::CharacterController* GetCharacterController() const;
+  [[nodiscard]] bool IsOnElevator() const { return isOnElevator; }
+  [[nodiscard]] bool IsClimbingLadder() const { return isClimbingLadder; }
+  [[nodiscard]] bool IsOnGround() const { return isOnGround; }
+  [[nodiscard]] float VelocityY() const { return velocityY; }
+  // How high the player may climb a ladder: the last rung built.
+  [[nodiscard]] float LadderBlockY() const { return ladderBlockY; }
 
   // ---- Character overrides ----------------------------------------------------------------------------
   [[nodiscard]] float GetAnimatorSpeed() const override { return 1; }
@@ -125,6 +123,34 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   void LadderMovement();
   void OnRevive();
   void OnSkinChanged(const std::string& type, const UnlockableSkin* skin);
+  // Test worlds put the player into a case's state through this door (tests/support).
+  friend struct sky::test::PlayerArranger;
+
+  // The joystick's sizes in pixels, fixed for the screen when the figure is created.
+  float stickRadius = STICK_RADIUS_AT_REFERENCE;
+  float stickDeadZone = STICK_DEAD_ZONE_AT_REFERENCE;
+  int pointerId = -1;
+  bool mouseDown = false;
+  bool mouseDrag = false;
+  sky::Vector2 pointerStartPosition{};
+  sky::Vector2 pointerMovement{};
+  sky::Vector3 smoothMovement{};
+  sky::Vector3 smoothMovementTarget{};
+  sky::Tween movementSmoother;
+  sky::Ref<sky::CharacterController> characterController;
+  bool isFirstMove = false;
+  sky::Tween ladderMovement;
+  bool revived = false;
+  bool slided = false;
+  bool isOnElevator = false;
+  bool isClimbingLadder = false;
+  sky::Ref<Ladder> activeLadder;
+  bool isOnGround = false;
+  float velocityY = 0;
+  float ladderBlockY = std::numeric_limits<float>::max();
+  sky::Ref<CameraController> cameraController;
+  float powerUpSpeedCoefficient = 1;
+
   // The tracked finger went down on the interface: it never steers until it lifts.
   bool pressOnUi_ = false;
 };

@@ -11,6 +11,7 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Characters/CharacterScene.h"
 #include "tests/support/CharacterArranger.h"
+#include "tests/support/PlayerArranger.h"
 
 namespace characters_test {
 namespace {
@@ -205,17 +206,17 @@ TEST_F(CharacterTest, TouchingAPieceSpendsABlockOnlyWhenItIsNotOwnAndTheStackIsN
     CraftPiece& piece = *bridge->pieces[1];
     if (c.pieceColor != nullptr) piece.SetActive(*c.pieceColor);
     GiveBlocks(*player, c.blocks);
-    player->ladderBlockY = 7;
+    sky::test::PlayerArranger::SetLadderBlockY(*player, 7);
     player->Craft(piece);
     Frames(2);
     EXPECT_EQ(player->GetCollectiblesCount(), c.blocksAfter);
     EXPECT_EQ(piece.color, *c.colorAfter);
     if (c.finished) {
-      EXPECT_FLOAT_EQ(player->ladderBlockY, player->transform().position().y);
+      EXPECT_FLOAT_EQ(player->LadderBlockY(), player->transform().position().y);
       EXPECT_FALSE(player->Feedback()->IsCrafting()) << "nothing is built: no build sound";
       EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_INIT);
     } else {
-      EXPECT_NE(player->ladderBlockY, 7.0f);
+      EXPECT_NE(player->LadderBlockY(), 7.0f);
     }
     sky::GameObject::Destroy(&player->gameObject());
     Frames(1);
@@ -333,7 +334,7 @@ TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
   EXPECT_EQ(raised.wins[0].reward, PlayerCharacter::WIN_REWARD);
   EXPECT_FALSE(raised.wins[0].perfect);
   EXPECT_EQ(player->GetCollectiblesCount(), 0) << "the stack bursts";
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   Seconds(0.7f);
   EXPECT_NEAR(std::fabs(sky::Mathf::DeltaAngle(player->transform().eulerAngles().y, 180)), 0, 1);
   EXPECT_TRUE(player->GetAnimator()->IsTriggerSet("celebrate1") ||
@@ -520,7 +521,7 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
   player->Craft(*bridge->pieces[0]);
   player->Craft(*bridge->pieces[1]);
   const float cap = bridge->pieces[1]->transform().position().y;
-  EXPECT_FLOAT_EQ(player->ladderBlockY, cap);
+  EXPECT_FLOAT_EQ(player->LadderBlockY(), cap);
 
   TouchDown({288, 640});
   TouchMove({288, 700});  // stick forward: climb
@@ -535,12 +536,12 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
   // Building on with new blocks lifts the cap again.
   GiveBlocks(*player, 2);
   player->Craft(*bridge->pieces[2]);
-  EXPECT_EQ(player->ladderBlockY, std::numeric_limits<float>::max());
+  EXPECT_EQ(player->LadderBlockY(), std::numeric_limits<float>::max());
   Frames(5);
   EXPECT_GT(player->transform().position().y, cap);
 
   player->EndClimbLadder();
-  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_FALSE(player->IsClimbingLadder());
   EXPECT_FALSE(player->GetAnimator()->GetBool("isClimbing"));
 }
 
@@ -575,7 +576,7 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
     EXPECT_TRUE(block->fallen);
     EXPECT_EQ(block->Color, CharacterColorManager::GRAY);
   }
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   EXPECT_TRUE(player->knockoutStars->activeSelf());
   // The body flies, lands and settles (at most 5 s), then gets up.
   float down = 0;
@@ -587,7 +588,7 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
   EXPECT_LE(down, 5.5f);
   EXPECT_FALSE(player->CanBeKnocked()) << "immune for two seconds after getting up";
   Seconds(1);
-  EXPECT_TRUE(player->characterController->enabled()) << "moving again once the get-up has played";
+  EXPECT_TRUE(player->GetCharacterController()->enabled()) << "moving again once the get-up has played";
   EXPECT_FALSE(player->CanBeKnocked());
   Seconds(1.2f);
   EXPECT_TRUE(player->CanBeKnocked());

@@ -97,8 +97,8 @@ TEST_P(ShortcutTest, TheBotTakesItToTheNextStageAndWins) {
     // A trampoline changes the stage in the same step as it is touched, so it is told by its own flag.
     if (c.prop == Prop::TRAMPOLINE && trampoline->used) used = true;
     if (player->CurrentStageIndex() != c.stage) continue;
-    if (c.prop == Prop::ELEVATOR && player->isOnElevator) used = true;
-    if (c.prop == Prop::LADDER && player->isClimbingLadder) used = true;
+    if (c.prop == Prop::ELEVATOR && player->IsOnElevator()) used = true;
+    if (c.prop == Prop::LADDER && player->IsClimbingLadder()) used = true;
   }
   EXPECT_TRUE(used) << c.what << ": the bot never used it";
   ASSERT_EQ(bot->outcome, AutoplayBot::Outcome::WON) << c.what << ": " << bot->Summary();

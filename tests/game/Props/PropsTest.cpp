@@ -14,6 +14,7 @@
 #include "game/Props/Trampoline.h"
 #include "game/Props/Water.h"
 #include "tests/game/Props/PropScene.h"
+#include "tests/support/PlayerArranger.h"
 
 namespace props_test {
 namespace {
@@ -51,14 +52,14 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   Put(*player, at, 0);
   EXPECT_LT(FramesWhile(*elevator, Elevator::State::DOWN), 4);
   ASSERT_EQ(elevator->currentState, Elevator::State::MOVING_UP);
-  EXPECT_TRUE(player->isOnElevator);
+  EXPECT_TRUE(player->IsOnElevator());
   const int up = FramesWhile(*elevator, Elevator::State::MOVING_UP);
   EXPECT_NEAR(static_cast<float>(up) * STEP, 2.0f, 2.5f * STEP);
   ASSERT_EQ(elevator->currentState, Elevator::State::UP);
 
   // Arrived: on the next stage already, standing on the platform, out of the ride, the way out open.
   EXPECT_EQ(player->CurrentStageIndex(), stageBefore + 1);
-  EXPECT_FALSE(player->isOnElevator);
+  EXPECT_FALSE(player->IsOnElevator());
   EXPECT_EQ(player->transform().parent(), nullptr);
   EXPECT_NEAR(player->transform().position().y, baseY + ELEVATOR_RISE, 1e-3f);
   EXPECT_NEAR(elevator->basePart->transform().position().y, baseY + ELEVATOR_RISE, 1e-4f);
@@ -104,7 +105,7 @@ TEST_F(ElevatorTest, StartsOnlyForFeetWithinOneOfTheFloor) {
     PlayerCharacter* player = SpawnPlayer(at + sky::Vector3{-3, c.height, 0});
     Put(*player, at + sky::Vector3{0, c.height, 0}, 3);
     EXPECT_EQ(elevator->currentState, c.starts ? Elevator::State::MOVING_UP : Elevator::State::DOWN);
-    EXPECT_EQ(player->isOnElevator, c.starts);
+    EXPECT_EQ(player->IsOnElevator(), c.starts);
     generator->Race().player = nullptr;
     sky::Engine::Current().Destroy(&player->gameObject());
     Frames(1);
@@ -125,7 +126,7 @@ TEST_F(LadderTest, WithoutBlocksThePlayerWalksInAndOutWithoutClimbing) {
   ASSERT_NE(ladder, nullptr);
   PlayerCharacter* player = SpawnPlayer(away);
   Put(*player, inside);
-  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_FALSE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), nullptr);
   EXPECT_FALSE(ladder->flag);
 
@@ -133,7 +134,7 @@ TEST_F(LadderTest, WithoutBlocksThePlayerWalksInAndOutWithoutClimbing) {
   Put(*player, away);
   GiveBlocks(*player, 3);
   Put(*player, inside);
-  EXPECT_TRUE(player->isClimbingLadder);
+  EXPECT_TRUE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), player);
   EXPECT_TRUE(player->GetAnimator()->GetBool("isClimbing"));
 }
@@ -148,16 +149,16 @@ TEST_F(LadderTest, EntriesToggleTheClimbAndTheLadderStaysUsable) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     Put(*player, inside, 5);
-    ASSERT_TRUE(player->isClimbingLadder);
+    ASSERT_TRUE(player->IsClimbingLadder());
     EXPECT_TRUE(ladder->flag);
     EXPECT_NEAR(player->transform().position().z, foot.z - 0.68f, 1e-3f);
 
     Put(*player, foot + sky::Vector3{0, 3, -0.68f});  // up the ladder, out of the trigger
-    EXPECT_TRUE(player->isClimbingLadder);
+    EXPECT_TRUE(player->IsClimbingLadder());
     EXPECT_FALSE(ladder->flag);
 
     Put(*player, foot + sky::Vector3{0, 0.5f, -0.68f});  // back down at the foot
-    EXPECT_FALSE(player->isClimbingLadder);
+    EXPECT_FALSE(player->IsClimbingLadder());
     EXPECT_EQ(ladder->player.Get(), nullptr);
     Seconds(0.4f);  // stepped off, out of the trigger
     EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
@@ -175,20 +176,20 @@ TEST_F(LadderTest, AClimberStuckAtTheFootStepsOffByClimbingDown) {
   PlayerCharacter* player = SpawnPlayer(away);
   GiveBlocks(*player, 1);
   Put(*player, inside, 5);
-  ASSERT_TRUE(player->isClimbingLadder);
-  player->ladderBlockY = foot.y;  // its block went into the lowest rung
+  ASSERT_TRUE(player->IsClimbingLadder());
+  sky::test::PlayerArranger::SetLadderBlockY(*player, foot.y);  // its block went into the lowest rung
 
-  player->smoothMovement = {0, 0, -PlayerCharacter::MOVEMENT};
+  sky::test::PlayerArranger::SetSmoothMovement(*player, {0, 0, -PlayerCharacter::MOVEMENT});
   Frames(3);
-  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_FALSE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), nullptr);
-  player->smoothMovement = sky::Vector3::Zero();
+  sky::test::PlayerArranger::SetSmoothMovement(*player, sky::Vector3::Zero());
   Seconds(0.4f);
   EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
   EXPECT_FALSE(ladder->flag) << "the ladder did not re-arm";
 
   Put(*player, inside, 5);
-  EXPECT_TRUE(player->isClimbingLadder) << "the ladder could not be climbed again";
+  EXPECT_TRUE(player->IsClimbingLadder()) << "the ladder could not be climbed again";
 }
 
 TEST_F(LadderTest, ActiveBlockClosesTheTop) {

@@ -191,9 +191,9 @@ TEST_F(RagdollTest, ReviveEndsTheRagdollAtTheSpawnPlaceAndTheControllerComesBack
   EXPECT_LT(Vector3::Distance(Bone(*player, sky::HumanBone::HIPS).position(), place), 1.0f)
       << "the body blends from a pose carried to the spawn place";
   ASSERT_GE(StepUntilState(*player, State::ANIMATED), 0);
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   Frames(StepsIn(RESUME_DELAY) + 1);
-  EXPECT_TRUE(player->characterController->enabled());
+  EXPECT_TRUE(player->GetCharacterController()->enabled());
   Frames(StepsIn(1.0f));
   EXPECT_FALSE(player->HasFailed());
   EXPECT_LT(Vector3::Distance(Flat(player->transform().position()), Flat(place)), 0.05f);
@@ -297,7 +297,7 @@ TEST_F(RagdollTest, TheBlendAndTheResumeOfMovementScaleWithTheAnimatorSpeed) {
     if (c.player) {
       PlayerCharacter* player = SpawnPlayer(at);
       character = player;
-      moving = [player] { return player->characterController->enabled(); };
+      moving = [player] { return player->GetCharacterController()->enabled(); };
     } else {
       NonPlayerCharacter* opponent = SpawnOpponent(at);
       opponent->agent->speed = opponent->initialSpeed * c.animatorSpeed;
