@@ -37,6 +37,7 @@
 #include "game/GameTypes.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
 namespace {
@@ -72,7 +73,7 @@ class RagdollWorld {
     LevelGenerator::instance = generator_;
     GameManager* game = managers->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
 
     sky::GameObject* stageObject = sky::GameObject::Create("Stage0");
     auto* stage = stageObject->AddComponent<LevelStage>();

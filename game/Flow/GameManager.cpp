@@ -105,7 +105,7 @@ sky::Color HsvToRgb(Hsv hsv, float alpha) {
 
 GameManager::State GameManager::CurrentState() {
   GameManager* manager = instance.Get();
-  return manager != nullptr ? manager->state : State::NONE;
+  return manager != nullptr ? manager->state_ : State::NONE;
 }
 
 sky::Color GameManager::RecolorGround(const sky::Color& current) {
@@ -139,11 +139,11 @@ void GameManager::Update() {
 // ---- events ---------------------------------------------------------------------------------------------
 
 void GameManager::OnPreInit() {
-  state = State::LOADING;
+  state_ = State::LOADING;
 }
 
 void GameManager::OnInit() {
-  state = State::READY_TO_PLAY;
+  state_ = State::READY_TO_PLAY;
   // A mid-level ad still waiting belongs to the previous level.
   StopAllRoutines();
   sky::Time::SetTimeScale(1);
@@ -152,12 +152,12 @@ void GameManager::OnInit() {
 }
 
 void GameManager::OnPlay() {
-  state = State::PLAYING;
-  adTimerStart = sky::Time::realtimeSinceStartup();
+  state_ = State::PLAYING;
+  adTimerStart_ = sky::Time::realtimeSinceStartup();
 }
 
 void GameManager::OnWin() {
-  state = State::WON;
+  state_ = State::WON;
   endTime_ = sky::Time::realtimeSinceStartup();
   if (SfxManager* sfx = AudioManager::Sfx()) {
     (void)sfx->Play("win");
@@ -167,13 +167,13 @@ void GameManager::OnWin() {
 }
 
 void GameManager::OnFailed() {
-  state = State::FAILED;
+  state_ = State::FAILED;
   endTime_ = sky::Time::realtimeSinceStartup();
   VibrationManager::Fail();
 }
 
 void GameManager::OnRevive() {
-  state = State::PLAYING;
+  state_ = State::PLAYING;
 }
 
 void GameManager::RegisterSounds() {
@@ -207,7 +207,7 @@ bool GameManager::PrimaryPointerDown() {
 }
 
 void GameManager::CheckFirstTap() {
-  if (state != State::READY_TO_PLAY || !PrimaryPointerDown()) return;
+  if (state_ != State::READY_TO_PLAY || !PrimaryPointerDown()) return;
   if (!CanStartGame() || IsRoadMapVisible()) return;
   EventManager::Raise<Events::Progression::Start>();
 }
@@ -219,14 +219,14 @@ void GameManager::CheckBackKey() {
 }
 
 void GameManager::CheckMidLevelAd() {
-  if (state != State::PLAYING) return;
-  if (sky::Time::realtimeSinceStartup() - adTimerStart < MID_LEVEL_AD_INTERVAL) return;
+  if (state_ != State::PLAYING) return;
+  if (sky::Time::realtimeSinceStartup() - adTimerStart_ < MID_LEVEL_AD_INTERVAL) return;
   if (!IsInterstitialAdReady()) return;
   StartRoutine(MidLevelAdRoutine());
 }
 
 void GameManager::CheckRestartTap() {
-  if (!restartOnTapAfterEnd || (state != State::WON && state != State::FAILED)) return;
+  if (!restartOnTapAfterEnd || (state_ != State::WON && state_ != State::FAILED)) return;
   if (sky::Time::realtimeSinceStartup() - endTime_ < RESTART_TAP_DELAY || !PrimaryPointerDown()) return;
   SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
   if (transitions == nullptr) {
@@ -240,9 +240,9 @@ void GameManager::CheckRestartTap() {
 sky::Routine GameManager::MidLevelAdRoutine() {
   ShowInterstitialAd();
   // Infinity keeps the interval check from firing again while the ad is up.
-  adTimerStart = std::numeric_limits<float>::infinity();
+  adTimerStart_ = std::numeric_limits<float>::infinity();
   co_await sky::WaitRealSeconds(AD_RESUME_DELAY);
-  adTimerStart = sky::Time::realtimeSinceStartup();
+  adTimerStart_ = sky::Time::realtimeSinceStartup();
 }
 
 // ---- answers of the menus, the road map and the ad service ---------------------------------------------

@@ -30,6 +30,7 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
 namespace bridges_test {
@@ -55,7 +56,7 @@ class BridgeScene : public ::testing::Test {
     managers->SetActive(false);
     LevelGenerator::instance = managers->AddComponent<LevelGenerator>();
     GameManager::instance = managers->AddComponent<GameManager>();
-    GameManager::instance->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::PLAYING);
     stage = MakeStage("Stage0", {0, 0, 0});
   }
   ~BridgeScene() override { CraftPiece::ResetSharedMaterials(); }

@@ -77,13 +77,13 @@ TEST_F(CraftableBridgeTest, LadderBridgesNeverBlock) {
 TEST_F(CraftableBridgeTest, WallsOnlyMoveWhilePlaying) {
   CraftableBridge* bridge = MakeBridge(FOOT);
   PlayerCharacter* player = MakePlayer(IN_FRONT, RED, 3);
-  GameManager::instance->state = GameManager::State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::READY_TO_PLAY);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "##########") << "as the template has them";
-  GameManager::instance->state = GameManager::State::PLAYING;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::PLAYING);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "...#######");
-  GameManager::instance->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::WON);
   SetBlocks(*player, 0);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "...#######");
@@ -122,7 +122,8 @@ TEST_F(CraftableBridgeTest, WithThreeBlocksAFreshBridgeCanBeClimbedThreeStepsHig
   controller->SetCenter({0, 0.85f, 0});
   controller->SetStepOffset(0.3f);
   body->AddComponent<Climber>();
-  GameManager::instance->state = GameManager::State::PAUSED;  // keep the walls as they are
+  sky::test::GameArranger::SetState(*GameManager::instance,
+                                    GameManager::State::PAUSED);  // keep the walls as they are
   Seconds(3);
   const sky::Vector3 feet = body->transform().position();
   const float wallZ = bridge->pieces[3]->transform().position().z;

@@ -37,6 +37,7 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/CharacterWorld.h"
+#include "tests/support/GameArranger.h"
 
 namespace characters_test {
 
@@ -71,7 +72,7 @@ class CharacterScene : public sky::test::CharacterWorld {
     LevelGenerator::instance = generator;
     game = managers->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
 
     listener = sky::GameObject::Create("Listener");
     EventManager::Listen<Events::Progression::Fail>(

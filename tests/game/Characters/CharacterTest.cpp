@@ -11,6 +11,7 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Characters/CharacterScene.h"
 #include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/PlayerArranger.h"
 
 namespace characters_test {
@@ -349,7 +350,7 @@ TEST_F(DoorTest, AnOpponentOnThePodiumFirstLosesTheRaceForThePlayerUnlessThePlay
   };
   for (const Case& c : {Case{GameManager::State::PLAYING, 1}, Case{GameManager::State::FAILED, 0}}) {
     raised.fails.clear();
-    game->state = c.state;
+    sky::test::GameArranger::SetState(*game, c.state);
     NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
     opponent->ChangeStage(2, true);
     EXPECT_TRUE(opponent->HasWon());

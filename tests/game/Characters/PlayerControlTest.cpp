@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Camera/CameraController.h"
 #include "tests/game/Characters/CharacterScene.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/PlayerArranger.h"
 
 namespace characters_test {
@@ -218,7 +219,7 @@ TEST_F(PlayerControlTest, NothingSteersOnceTheLevelIsOver) {
   Frames(3);
   ASSERT_GT(player->PointerMovement().SqrMagnitude(), 0);
   for (GameManager::State over : {GameManager::State::WON, GameManager::State::FAILED}) {
-    game->state = over;
+    sky::test::GameArranger::SetState(*game, over);
     TouchMove(CENTRE + sky::Vector2{0, 80});
     const sky::Vector3 at = player->transform().position();
     Frames(5);

@@ -15,6 +15,7 @@
 #include "game/Events/GameEvents.h"
 #include "tests/game/Opponents/OpponentScene.h"
 #include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
 
 namespace opponents_test {
 namespace {
@@ -33,7 +34,7 @@ float FlatDistance(sky::Vector3 a, sky::Vector3 b) {
 TEST_F(OpponentTest, OpponentsStartWithinHalfASecondOfPlayEachAtItsOwnDelay) {
   MakeStage({0, 0, 0}, 6, 10, -10, 10);
   Bake();
-  game->state = GameManager::State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*game, GameManager::State::READY_TO_PLAY);
   const sky::Color colors[] = {BLUE, GREEN, YELLOW, PURPLE, RED};
   std::vector<NonPlayerCharacter*> opponents;
   for (int i = 0; i < 5; ++i)
@@ -45,7 +46,7 @@ TEST_F(OpponentTest, OpponentsStartWithinHalfASecondOfPlayEachAtItsOwnDelay) {
     EXPECT_EQ(opponent->playTime, 0);
   }
 
-  game->state = GameManager::State::PLAYING;
+  sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
   std::vector<float> startedAt(opponents.size(), -1);
   float elapsed = 0;
   for (int frame = 0; frame < 40; ++frame) {
@@ -479,7 +480,7 @@ TEST_F(OpponentTest, OnceTheLevelIsWonOpponentsStop) {
   Seconds(0.5f);
   ASSERT_EQ(opponent->GetState(), State::RUNNING);
   EventManager::Raise(Events::Progression::Win(100, false, 0));
-  game->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*game, GameManager::State::WON);
   EXPECT_FALSE(opponent->agent->enabled());
   const sky::Vector3 stoppedAt = opponent->transform().position();
   Seconds(1);
@@ -544,7 +545,7 @@ TEST_F(PodiumRace, AfterThePlayerFellTheOpponentRacesOnToConfettiAndNobodyIsRank
   Build();
   sky::test::CharacterArranger::SetFailed(*player, true);
   sky::test::CharacterArranger::SetCanRevive(*player, true);
-  game->state = GameManager::State::FAILED;
+  sky::test::GameArranger::SetState(*game, GameManager::State::FAILED);
   ASSERT_TRUE(RunUntil([&] { return opponent->HasWon(); }, 8)) << "it stopped racing when the player fell";
   EXPECT_TRUE(raised.fails.empty());
   sky::ParticleSystem* confetti = podium->confettiParticles[0].Get();

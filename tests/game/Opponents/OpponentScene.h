@@ -39,6 +39,7 @@
 #include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/CharacterWorld.h"
+#include "tests/support/GameArranger.h"
 
 namespace opponents_test {
 
@@ -67,7 +68,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     state->SetActive(false);
     game = state->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
     // The registry listens, so that the end of a race runs as in the game.
     level = sky::GameObject::Create("Level");
     generator = level->AddComponent<LevelGenerator>();

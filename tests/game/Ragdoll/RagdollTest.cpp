@@ -13,6 +13,7 @@
 #include "game/Level/Dummy.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Ragdoll/RagdollScene.h"
+#include "tests/support/GameArranger.h"
 
 namespace ragdoll_test {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(RagdollTest, ARankedCharacterStaysOnItsPlaceAndNeverWalksOff) {
   Frames(StepsIn(0.8f));
   ASSERT_EQ(RagdollOf(*opponent).ragdollState, State::RAGDOLLED);
   const Vector3 place{5, 1.5f, 20};
-  game->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*game, GameManager::State::WON);
   opponent->Rank(2, place);
   Frames(StepsIn(2.0f));
   EXPECT_EQ(RagdollOf(*opponent).ragdollState, State::ANIMATED);
@@ -288,7 +289,8 @@ TEST_F(RagdollTest, TheBlendAndTheResumeOfMovementScaleWithTheAnimatorSpeed) {
       {"an opponent at its own speed", false, 1},
       {"an opponent slowed to half", false, 0.5f},
   };
-  game->state = GameManager::State::READY_TO_PLAY;  // opponents wait at their places
+  sky::test::GameArranger::SetState(*game,
+                                    GameManager::State::READY_TO_PLAY);  // opponents wait at their places
   for (size_t i = 0; i < cases.size(); ++i) {
     const TimingCase& c = cases[i];
     const Vector3 at{8.0f * static_cast<float>(i) - 8, 0, 0};
