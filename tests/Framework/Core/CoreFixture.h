@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenModule.h"
+#include "tests/support/Expect.h"
 
 namespace core_test {
 
@@ -40,10 +41,7 @@ class CoreFixture : public ::testing::Test {
   }
 
   [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
-    int count = 0;
-    for (const sky::LogRecord& record : log.Records())
-      if (record.level == level && record.message == exact) ++count;
-    return count;
+    return sky::test::CountLog(log, level, exact);
   }
 
   sky::CaptureLogSink log;

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 
@@ -72,11 +73,7 @@ class AnimTest : public ::testing::Test {
   AnimationModule* module = nullptr;
 };
 
-inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using sky::test::ExpectNear;
 
 inline void ExpectSameRotation(Quaternion actual, Quaternion expected, float degrees = 0.05f) {
   EXPECT_LT(Quaternion::Angle(actual, expected), degrees);

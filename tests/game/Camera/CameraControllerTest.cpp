@@ -18,6 +18,7 @@
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/Framework/Core/CoreFixture.h"
+#include "tests/support/Expect.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ using State = GameManager::State;
 
 constexpr float INITIAL_FAR_CLIP = 700;
 
-void ExpectNear(sky::Vector3 got, sky::Vector3 expected, float tolerance, const std::string& what) {
-  EXPECT_NEAR(got.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(got.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(got.z, expected.z, tolerance) << what;
-}
+using sky::test::ExpectNear;
 
 // Same rotation, whichever Euler triple describes it.
 void ExpectSameRotation(sky::Quaternion got, sky::Vector3 expectedEuler, const std::string& what) {

@@ -32,6 +32,7 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/SpawnArea.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "tests/support/Expect.h"
 #include "tests/support/GameData.h"
 
 namespace level_test {
@@ -134,10 +135,7 @@ class LevelFixture : public ::testing::Test {
   }
 
   [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
-    int count = 0;
-    for (const sky::LogRecord& record : log.Records())
-      if (record.level == level && record.message == exact) ++count;
-    return count;
+    return sky::test::CountLog(log, level, exact);
   }
 
   sky::CaptureLogSink log;
