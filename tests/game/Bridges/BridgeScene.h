@@ -30,6 +30,7 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/CharacterArranger.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
@@ -41,13 +42,12 @@ constexpr float RUN = 0.5f;
 inline const sky::Color RED{0.9f, 0.1f, 0.1f, 1};
 inline const sky::Color BLUE{0.1f, 0.2f, 0.9f, 1};
 
-class BridgeScene : public ::testing::Test {
+class BridgeScene : public sky::test::EngineFixture {
  protected:
-  BridgeScene() {
+  BridgeScene() : sky::test::EngineFixture(STEP) {
     CraftPiece::ResetSharedMaterials();
     EXPECT_TRUE(sky::test::PrepareGameData());
     sky::Resources::SetRoot(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets");
-    engine.UseVirtualClock(STEP);
     engine.AddModule<sky::PhysicsModule>();
     engine.AddModule<sky::TweenModule>();
     sky::GameObject* managers = sky::GameObject::Create("Managers");
@@ -151,10 +151,6 @@ class BridgeScene : public ::testing::Test {
     for (int frames = static_cast<int>(seconds / STEP + 0.5f); frames > 0; --frames)
       engine.Step();
   }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   LevelStage* stage = nullptr;
   int bridgeCount = 0;
 };

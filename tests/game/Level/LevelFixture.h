@@ -32,6 +32,7 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/SpawnArea.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/Expect.h"
 #include "tests/support/GameData.h"
 
@@ -73,11 +74,10 @@ inline constexpr const char* NON_PLAYER_TEMPLATE = R"({
   "components": [{"type": "NonPlayerCharacter"}, {"type": "NavMeshAgent"}]
 })";
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public sky::test::EngineFixture {
  protected:
-  LevelFixture() {
+  LevelFixture() : sky::test::EngineFixture(PHYSICS_STEP) {
     EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
-    engine.UseVirtualClock(PHYSICS_STEP);
     sky::Resources::SetRoot(SourcePath("tests/game/Level/data"));
     engine.AddModule<sky::NavigationModule>();
     engine.AddModule<sky::PhysicsModule>();
@@ -137,10 +137,6 @@ class LevelFixture : public ::testing::Test {
   [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
     return sky::test::CountLog(log, level, exact);
   }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   sky::GameObject* managers = nullptr;
   LevelPool* pool = nullptr;
   CharacterColorManager* colors = nullptr;
