@@ -2,7 +2,11 @@
 // What the player's figure and the opponents share: the team colour, the carried stack, picking blocks up,
 // spending them on bridge pieces, passing gates into the next stage, winning, falling off, pushing weaker
 // characters over and being knocked down. How a character moves is left to the subclasses through the
-// virtual operations below.
+// virtual operations below. What differs for the player (its sounds and haptics, the rules
+// of falling off and winning) it supplies through the hooks below and a CharacterFeedback.
+// The operations live by job: CharacterStack.cpp (the carried stack), CharacterStages.cpp (stage progress,
+// gates, winning), CharacterKnockdowns.cpp (pushes and knock-downs), Character.cpp (life cycle, looks,
+// animation states).
 #include <array>
 #include <optional>
 #include <string>
