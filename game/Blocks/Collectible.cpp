@@ -129,7 +129,7 @@ void Collectible::SetColor(const sky::Color& color) {
 }
 
 void Collectible::SetColor(const sky::Color& color, const sky::Color& overrideColor) {
-  Color = color;
+  ownerColor = color;
   ApplyMaterial(overrideColor);
 }
 
@@ -151,23 +151,23 @@ void Collectible::OnPlayerColorChanged(const sky::Color& oldColor, const sky::Co
   // The player took the colour of an opponent: the two teams swap their blocks. The home colour swaps with
   // them, or a block spent later would come home in the other team's colour.
   sky::Color swapped;
-  if (Color == newColor) {
+  if (ownerColor == newColor) {
     swapped = oldColor;
-  } else if (Color == oldColor) {
+  } else if (ownerColor == oldColor) {
     swapped = newColor;
   } else {
     return;
   }
-  if (colorInit && initialColor == Color) initialColor = swapped;
+  if (colorInit && initialColor == ownerColor) initialColor = swapped;
   // A block drawn in an override colour (bonus levels) keeps being drawn in it.
-  bool overridden = colored_ && drawnColor_ != Color;
+  bool overridden = colored_ && drawnColor_ != ownerColor;
   SetColor(swapped, overridden ? drawnColor_ : swapped);
 }
 
 // ---- collecting ---------------------------------------------------------------------------------------
 
 bool Collectible::CanBeCollected(const sky::Color& color) const {
-  return (fallen && !Collected) || Color == color || dontCheckColor;
+  return (fallen && !collected) || ownerColor == color || dontCheckColor;
 }
 
 void Collectible::SetCollected(const sky::Color& color) {
@@ -181,8 +181,8 @@ void Collectible::SetCollected(const sky::Color& color, const sky::Color& overri
   if (block) SetColliderEnabled(block->trigger, false);
   fallen = false;
   SetPhysicsFree(false);
-  if (Color != color) SetColor(overrideColor);
-  Collected = true;
+  if (ownerColor != color) SetColor(overrideColor);
+  collected = true;
   for (const sky::Ref<sky::TrailRenderer>& trail : trailRenderers) {
     if (sky::TrailRenderer* t = trail.Get()) {
       t->SetStartColor(overrideColor);
@@ -198,7 +198,7 @@ void Collectible::SetFallen() {
   }
   fallen = true;
   SetColor(CharacterColorManager::GRAY);
-  Collected = false;
+  collected = false;
 }
 
 void Collectible::SetPhysicsFree(bool free) {
@@ -303,7 +303,7 @@ void Collectible::FinishRestore(sky::GameObject* spentOn) {
   fallen = false;
   SetColor(initialColor);
   if (block) SetColliderEnabled(block->trigger, true);
-  Collected = false;
+  collected = false;
 }
 
 // ---- skins --------------------------------------------------------------------------------------------
@@ -357,9 +357,9 @@ void Collectible::OnSkinChanged(const std::string& type, const UnlockableSkin* s
 }
 
 void Collectible::SetSkin() {
-  if (UnlockableSkin* colorSkin = CurrentSkin("color")) Color = SkinTemplateColor(*colorSkin);
+  if (UnlockableSkin* colorSkin = CurrentSkin("color")) ownerColor = SkinTemplateColor(*colorSkin);
   ReplaceModel(CurrentSkin("block"));
-  SetColor(Color);
+  SetColor(ownerColor);
 }
 
 void Collectible::SetBlocksForSkin() {

@@ -36,8 +36,8 @@ class Collectible : public sky::Component {
   bool isForSkin = false;
 
   // ---- run time ----------------------------------------------------------------------------------------
-  sky::Color Color;
-  bool Collected = false;
+  sky::Color ownerColor;
+  bool collected = false;
   sky::Vector3 initialPosition{};
   sky::Vector3 initialScale{1, 1, 1};
   bool colorInit = false;
@@ -92,7 +92,7 @@ class Collectible : public sky::Component {
   void FinishRestore(sky::GameObject* spentOn);
   void FadeTrail(size_t index);
   bool listensToColorChange_ = false;
-  // The colour the block is drawn in (its Color, or the override of bonus levels); unset until first
+  // The colour the block is drawn in (its ownerColor, or the override of bonus levels); unset until first
   // coloured.
   sky::Color drawnColor_;
   bool colored_ = false;

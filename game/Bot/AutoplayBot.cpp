@@ -210,9 +210,9 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
   CraftableBridge* best = nullptr;
   int bestCost = std::numeric_limits<int>::max();
   float bestDistance = std::numeric_limits<float>::max();
-  for (const sky::Ref<CraftableBridge>& candidate : stage.Bridges) {
+  for (const sky::Ref<CraftableBridge>& candidate : stage.bridges) {
     CraftableBridge* bridge = candidate.Get();
-    if (bridge == nullptr || bridge->canReturn || bridge->CompletedColor == player.GetColor()) continue;
+    if (bridge == nullptr || bridge->canReturn || bridge->completedColor == player.GetColor()) continue;
     int cost = PiecesStillToBuild(*bridge, player.GetColor());
     float distance = FlatDistance(bridge->startPosition(), player.transform().position());
     if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
@@ -255,7 +255,7 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
 
   std::vector<Collectible*> blocks;
   for (Collectible* block : stage->GetColoredCollectibles(player.GetColor())) {
-    if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
+    if (!block->collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
       blocks.push_back(block);
   }
 

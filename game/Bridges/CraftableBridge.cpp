@@ -120,7 +120,7 @@ void CraftableBridge::SetCompleted(const sky::Color& color) {
 }
 
 void CraftableBridge::SetCompleted(const sky::Color& color, const sky::Color& overrideColor) {
-  CompletedColor = color;
+  completedColor = color;
   for (const std::shared_ptr<sky::Material>& material : coloredMeshMaterials)
     if (material) Utils::CColor::SetMaterialColor(*material, overrideColor);
   for (sky::GameObject* door : {endGateDoorLeft.Get(), endGateDoorRight.Get()}) {
@@ -143,7 +143,7 @@ void CraftableBridge::UpdateBlockers() {
     return;
   }
 
-  if (PlayerPassed) {
+  if (playerPassed) {
     // The way back down is closed at the top, except on return bridges.
     CraftPiece* last = nullptr;
     for (const sky::Ref<CraftPiece>& piece : pieces) {

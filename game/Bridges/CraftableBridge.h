@@ -40,8 +40,8 @@ class CraftableBridge : public Craftable {
   // ---- run time ----------------------------------------------------------------------------------------
   std::vector<std::shared_ptr<sky::Material>> coloredMeshMaterials;
   std::vector<sky::Ref<CraftPiece>> pieces;
-  sky::Color CompletedColor{0, 0, 0, 0};
-  bool PlayerPassed = false;
+  sky::Color completedColor{0, 0, 0, 0};
+  bool playerPassed = false;
 
   void Spawn() {}
   void SetPiecesAngle();

@@ -100,7 +100,7 @@ void Character::CharacterUpdate() {
 // ---- looks and names ----------------------------------------------------------------------------------
 
 void Character::SetName(const std::string& name) {
-  Name = name;
+  displayName = name;
   sky::Transform* text = nameTransform ? nameTransform->transform().Find("Text") : nullptr;
   if (sky::TextMesh* mesh = text != nullptr ? text->gameObject().GetComponent<sky::TextMesh>() : nullptr)
     mesh->text = name;

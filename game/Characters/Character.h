@@ -2,8 +2,8 @@
 // What the player's figure and the opponents share: the team colour, the carried stack, picking blocks up,
 // spending them on bridge pieces, passing gates into the next stage, winning, falling off, pushing weaker
 // characters over and being knocked down. How a character moves is left to the subclasses through the
-// virtual operations below. What differs for the player (its sounds and haptics, the rules
-// of falling off and winning) it supplies through the hooks below and a CharacterFeedback.
+// virtual operations below; what differs for the player (its sounds and haptics, the rules of falling off and
+// winning) it supplies through the hooks below and a CharacterFeedback.
 // The operations live by job: CharacterStack.cpp (the carried stack), CharacterStages.cpp (stage progress,
 // gates, winning), CharacterKnockdowns.cpp (pushes and knock-downs), Character.cpp (life cycle, looks,
 // animation states).
@@ -84,11 +84,11 @@ class Character : public sky::Component {
   [[nodiscard]] RagdollController* GetRagdollController() const;
   [[nodiscard]] State GetState() const { return currentState; }
   // False while a scripted move (a gate pass, a jump, a slide, a ladder snap) runs.
-  [[nodiscard]] bool IsControllable() const { return controlable; }
+  [[nodiscard]] bool IsControllable() const { return controllable; }
   [[nodiscard]] bool IsPushing() const { return isPushing; }
   // Who knocked this character over last; empty when nobody did.
   [[nodiscard]] Character* GetKnocker() const;
-  [[nodiscard]] const std::string& GetName() const { return Name; }
+  [[nodiscard]] const std::string& GetName() const { return displayName; }
   // The ragdoll keeps a character it has just thrown from being knocked again.
   void SetCanBeKnocked(bool knockable) { canBeKnocked = knockable; }
 
@@ -144,13 +144,13 @@ class Character : public sky::Component {
   sky::Ref<sky::Animator> animator;
   sky::Ref<RagdollController> ragdollController;
   State currentState = State::IDLE;
-  bool controlable = true;
+  bool controllable = true;
   sky::Tween bridgePassTween;
   float knockoutStarsY = 0;
   float knockoutStarsInitialScale = 1;
   bool isPushing = false;
   sky::Ref<Character> characterKnocker;
-  std::string Name;
+  std::string displayName;
 
   void Awake() override;
   void Start() override;

@@ -205,6 +205,6 @@ sky::Routine Character::StartMovementRoutine() {
   // A winner has stopped for good.
   if (!animated() || won) co_return;
   // A scripted move (a gate pass) finishes first; a character put on the podium never moves again.
-  co_await sky::WaitUntil([this, animated] { return controlable || !animated(); });
+  co_await sky::WaitUntil([this, animated] { return controllable || !animated(); });
   if (animated()) SetMovementComponentActive(true);
 }

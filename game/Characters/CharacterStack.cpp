@@ -54,7 +54,7 @@ void Character::SetCollectorScale(float scale) {
 // ---- blocks -------------------------------------------------------------------------------------------
 
 void Character::Collect(Collectible& collectible) {
-  if (IsRagdolled() || collectible.Collected || !collectible.CanBeCollected(color)) return;
+  if (IsRagdolled() || collectible.collected || !collectible.CanBeCollected(color)) return;
   if (!collectiblesParent) return;
   if (feedback_) feedback_->OnCollected();
   if (sky::detail::IsBonusLevel()) {
@@ -166,7 +166,7 @@ void Character::AddExtraBlocks(int count, bool animate) {
     block->SetSkin();
     block->canNotRestore = true;
     // Carried from the start: not collectable again, not a free body.
-    block->SetCollected(block->Color);
+    block->SetCollected(block->ownerColor);
     sky::Transform& t = object->transform();
     t.SetParent(&stack, false);
     t.SetLocalRotation(sky::Quaternion::Identity());

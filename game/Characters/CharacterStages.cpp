@@ -80,7 +80,7 @@ void Character::CheckAllBridgesBlocked() {
 
 void Character::PassBridgeDoor(CraftableBridge& bridge) {
   LevelStage* stage = GetCurrentStage();
-  if (stage == nullptr || sky::StageOfBridge(bridge) != stage || bridge.CompletedColor == color ||
+  if (stage == nullptr || sky::StageOfBridge(bridge) != stage || bridge.completedColor == color ||
       bridge.canReturn)
     return;
   if (feedback_) feedback_->OnDoorPassed();
@@ -94,14 +94,14 @@ void Character::PassBridgeDoor(CraftableBridge& bridge) {
     for (Ladder* ladder : stage->gameObject().GetComponentsInChildren<Ladder>(true))
       ladder->ActiveBlock();
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isClimbing", false);
-  controlable = false;
+  controllable = false;
   bridgePassTween.Kill();
   sky::Ref<Character> self = this;
   bridgePassTween =
       sky::Tweens::Move(transform(), bridge.endPosition() + DOOR_PASS_OFFSET, DOOR_PASS_DURATION)
           .SetEase(sky::Ease::Linear)
           .OnComplete([self] {
-            if (Character* c = self.Get()) c->controlable = true;
+            if (Character* c = self.Get()) c->controllable = true;
           });
   lastPassedBridge_ = &bridge;
   if (!bonus) stage->RemoveColor(color);
@@ -145,7 +145,7 @@ void Character::SetBridgePassed(int oldStage, int newStage) {
       sky::RaceStage(sky::RaceState::Current(), oldStage == newStage ? oldStage : newStage - 1);
   if (left == nullptr) return;
   for (CraftableBridge* bridge : left->FindBridges())
-    bridge->PlayerPassed = true;
+    bridge->playerPassed = true;
 }
 
 LevelStage* Character::GetCurrentStage() const {
@@ -170,7 +170,7 @@ sky::Routine Character::WinAnimationRoutine() {
 
 void Character::Rank(int rank, sky::Vector3 target) {
   ExplodeCollectibles();
-  controlable = false;
+  controllable = false;
   SetMovementComponentActive(false);
   if (RagdollController* ragdoll = ragdollController.Get()) ragdoll->SetRagdolled(false);
   transform().SetPositionAndRotation(target, sky::Quaternion::Euler(FACING_CAMERA));

@@ -172,7 +172,7 @@ void PlayerCharacter::FixedUpdate() {
     LadderMovement();
   } else {
     const bool mayMove = GameManager::CurrentState() == GameManager::State::PLAYING || failed;
-    if (mayMove && !IsRagdolled() && controlable) {
+    if (mayMove && !IsRagdolled() && controllable) {
       VerticalMovement();
       HorizontalMovement();
     }
@@ -311,7 +311,7 @@ void PlayerCharacter::VerticalMovement() {
 void PlayerCharacter::LadderMovement() {
   sky::CharacterController* controller = characterController.Get();
   const bool controllerOff = controller == nullptr || !controller->enabled();
-  if (controllerOff && controlable) return;
+  if (controllerOff && controllable) return;
   if (sky::Animator* anim = animator.Get()) anim->SetFloat("climbSpeed", Sign(smoothMovement.z));
   if (controller != nullptr) controller->Move({smoothMovement.x, smoothMovement.z, 0});
   sky::Vector3 position = transform().position();
@@ -322,7 +322,7 @@ void PlayerCharacter::LadderMovement() {
   // Climbing down with no rung below: step off. The foot's trigger only ends a climb when it is entered
   // again, which a climber with too few blocks to climb out of it never does.
   Ladder* ladder = activeLadder.Get();
-  if (ladder != nullptr && controlable && smoothMovement.z < 0 &&
+  if (ladder != nullptr && controllable && smoothMovement.z < 0 &&
       position.y <= ladder->transform().position().y + LADDER_SNAP_OFFSET.y + LADDER_FOOT_EPSILON) {
     ladder->ReleaseClimber(*this);
     EndClimbLadder();
@@ -369,14 +369,14 @@ void PlayerCharacter::MultiplySpeed(float factor) {
 void PlayerCharacter::Jump(sky::Vector3 target) {
   VibrationManager::Light();
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isJumping", true);
-  controlable = false;
+  controllable = false;
   sky::Ref<PlayerCharacter> self = this;
   sky::Tweens::Jump(transform(), target, JUMP_HEIGHT, JUMP_BOUNCES, JUMP_DURATION)
       .SetEase(sky::Ease::Linear)
       .OnComplete([self] {
         PlayerCharacter* player = self.Get();
         if (player == nullptr) return;
-        player->controlable = true;
+        player->controllable = true;
         if (sky::Animator* anim = player->animator.Get()) anim->SetBool("isJumping", false);
       });
 }
@@ -384,13 +384,13 @@ void PlayerCharacter::Jump(sky::Vector3 target) {
 void PlayerCharacter::SlideStarted() {
   VibrationManager::Light();
   bridgePassTween.Kill();
-  controlable = false;
+  controllable = false;
   if (sky::Animator* anim = animator.Get()) anim->SetTrigger("slide");
 }
 
 void PlayerCharacter::SlideCompleted() {
   slided = true;
-  controlable = true;
+  controllable = true;
   movementSmoother.Kill();
   pointerMovement = sky::Vector2::Zero();
   smoothMovement = sky::Vector3::Zero();
@@ -407,7 +407,7 @@ void PlayerCharacter::OnElevatorExit() {
 void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
   if (isClimbingLadder) return;
   activeLadder = &ladder;
-  controlable = false;
+  controllable = false;
   isClimbingLadder = true;
   ladderMovement.Kill();
   const sky::Vector3 at = ladder.transform().position();
@@ -416,7 +416,7 @@ void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
   ladderMovement = sky::Tweens::Move(transform(), snap, LADDER_SNAP_DURATION)
                        .SetEase(sky::Ease::Linear)
                        .OnComplete([self] {
-                         if (PlayerCharacter* player = self.Get()) player->controlable = true;
+                         if (PlayerCharacter* player = self.Get()) player->controllable = true;
                        });
   transform().SetRotation(ladder.transform().rotation());
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isClimbing", true);
@@ -425,7 +425,7 @@ void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
 void PlayerCharacter::EndClimbLadder() {
   if (!isClimbingLadder) return;
   isClimbingLadder = false;
-  controlable = false;
+  controllable = false;
   ladderMovement.Kill();
   Ladder* ladder = activeLadder.Get();
   const sky::Vector3 off =
@@ -434,7 +434,7 @@ void PlayerCharacter::EndClimbLadder() {
   ladderMovement = sky::Tweens::Move(transform(), off, LADDER_LEAVE_DURATION)
                        .SetEase(sky::Ease::Linear)
                        .OnComplete([self] {
-                         if (PlayerCharacter* player = self.Get()) player->controlable = true;
+                         if (PlayerCharacter* player = self.Get()) player->controllable = true;
                        });
   activeLadder = nullptr;
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isClimbing", false);

@@ -82,9 +82,9 @@ void LevelStage::Init(bool hasKey) {
   PlaceDecorations();
   PlaceDummy();
   ShareColors();
-  Bridges.clear();
+  bridges.clear();
   for (CraftableBridge* bridge : FindBridges())
-    Bridges.emplace_back(bridge);
+    bridges.emplace_back(bridge);
 }
 
 void LevelStage::LayOutBlocks() {
@@ -253,7 +253,7 @@ std::vector<Collectible*> LevelStage::BlocksLyingHere() const {
 
 void LevelStage::RemoveColor(const sky::Color& color) {
   for (Collectible* collectible : BlocksLyingHere()) {
-    if (!(collectible->Color == color)) continue;
+    if (!(collectible->ownerColor == color)) continue;
     collectible->scaleTween.Kill();
     sky::Ref<sky::GameObject> block(&collectible->gameObject());
     collectible->scaleTween =
@@ -266,7 +266,7 @@ void LevelStage::RemoveColor(const sky::Color& color) {
 std::vector<Collectible*> LevelStage::GetColoredCollectibles(const sky::Color& color) const {
   std::vector<Collectible*> colored;
   for (Collectible* collectible : BlocksLyingHere())
-    if (collectible->Color == color) colored.push_back(collectible);
+    if (collectible->ownerColor == color) colored.push_back(collectible);
   return colored;
 }
 
@@ -305,7 +305,7 @@ std::vector<int> LevelStage::ChooseBestBridges(const std::vector<BridgeFacts>& b
 
 std::vector<CraftableBridge*> LevelStage::GetBestBridgesForColor(const sky::Color& color, bool) const {
   std::vector<CraftableBridge*> live;
-  for (const sky::Ref<CraftableBridge>& bridge : Bridges)
+  for (const sky::Ref<CraftableBridge>& bridge : bridges)
     if (bridge) live.push_back(bridge.Get());
 
   const sky::RaceState* race = sky::RaceState::Current();
@@ -348,7 +348,7 @@ void LevelStage::GeneratePowerUp() {
     Collectible* candidate = Utils::CRandom::Random(collectibles).Get();
     if (candidate == nullptr) continue;
     pick = candidate;
-    if (pick->Collected) break;
+    if (pick->collected) break;
   }
   if (pick == nullptr) return;
   sky::GameObject* powerUp = pool->GetPowerUp(&transform());

@@ -53,7 +53,7 @@ class LevelStage : public sky::Component {
   std::vector<sky::Color> playerColors;
   std::vector<sky::Ref<Collectible>> collectibles;
   sky::Ref<sky::GameObject> collectiblesParent;
-  std::vector<sky::Ref<CraftableBridge>> Bridges;
+  std::vector<sky::Ref<CraftableBridge>> bridges;
 
   void Init(bool hasKey);
   void ShowColors(const std::vector<sky::Color>& colors);

@@ -28,7 +28,7 @@ TEST_F(CollectibleTest, LaidOutBlocksWaitHiddenAndGrowToFullSizeWhenShown) {
   EXPECT_LT(halfway, 1.0f);
   Seconds(Collectible::SHOW_DURATION / 2 + 2 * STEP);
   EXPECT_EQ(block->transform().localScale(), sky::Vector3::One());
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*block), RED);
   EXPECT_EQ(block->initialColor, RED) << "the first colour shown is the home colour";
 }
@@ -58,9 +58,9 @@ TEST_F(CollectibleTest, WhoMayCollectABlock) {
   for (const CollectCase& c : cases) {
     SCOPED_TRACE(c.name);
     block->fallen = c.fallen;
-    block->Collected = c.collected;
+    block->collected = c.collected;
     block->dontCheckColor = c.dontCheckColor;
-    block->Color = c.blockColor;
+    block->ownerColor = c.blockColor;
     EXPECT_EQ(block->CanBeCollected(c.asker), c.expected);
   }
 }
@@ -71,19 +71,19 @@ TEST_F(CollectibleTest, ADroppedBlockIsGreyLooseAndTakesTheColourOfWhoeverPicksI
   block->SetCollected(RED);
   block->SetPhysicsFree(true);
   block->SetFallen();
-  EXPECT_EQ(block->Color, CharacterColorManager::GRAY);
+  EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY);
   EXPECT_EQ(DrawnColor(*block), CharacterColorManager::GRAY);
   EXPECT_TRUE(block->fallen);
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_TRUE(block->block->physicsCollider->enabled());
   EXPECT_TRUE(block->block->trigger->enabled());
   EXPECT_FALSE(block->rb->isKinematic());
 
   ASSERT_TRUE(block->CanBeCollected(BLUE));
   block->SetCollected(BLUE);
-  EXPECT_EQ(block->Color, BLUE);
+  EXPECT_EQ(block->ownerColor, BLUE);
   EXPECT_EQ(DrawnColor(*block), BLUE);
-  EXPECT_TRUE(block->Collected);
+  EXPECT_TRUE(block->collected);
   EXPECT_FALSE(block->fallen);
   EXPECT_FALSE(block->block->trigger->enabled()) << "a carried block is not picked up again";
   EXPECT_FALSE(block->block->physicsCollider->enabled());
@@ -121,9 +121,9 @@ TEST_F(CollectibleTest, SpentOnItsHomeStageItComesBackHomeAndGrowsInItsHomeColou
   EXPECT_NEAR(sky::Vector3::Distance(block->transform().position(), home), 0, 1e-5f);
   EXPECT_NEAR(sky::Quaternion::Angle(block->transform().rotation(), sky::Quaternion::Identity()), 0, 1e-3f);
   EXPECT_LT(block->transform().localScale().y, 0.3f) << "it grows back from nothing";
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_TRUE(block->block->trigger->enabled());
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_TRUE(block->CanBeCollected(RED));
 
   Seconds(Collectible::SHOW_DURATION / 2);
@@ -141,7 +141,7 @@ TEST_F(CollectibleTest, ADroppedBlockSpentOnItsHomeStageReturnsInItsHomeColour) 
   block->SetCollected(BLUE);  // an opponent took the grey block
   block->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*block), RED);
   EXPECT_FALSE(block->fallen);
   EXPECT_FALSE(block->block->physicsCollider->enabled());
@@ -183,17 +183,17 @@ TEST_F(CollectibleTest, WhenThePlayerTakesAnOpponentsColourTheirBlocksSwap) {
   Collectible* green = Shown(*stage, {4, 0.15f, 0}, GREEN);
 
   EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
-  EXPECT_EQ(red->Color, BLUE);
+  EXPECT_EQ(red->ownerColor, BLUE);
   EXPECT_EQ(DrawnColor(*red), BLUE);
-  EXPECT_EQ(blue->Color, RED);
+  EXPECT_EQ(blue->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*blue), RED);
-  EXPECT_EQ(green->Color, GREEN);
+  EXPECT_EQ(green->ownerColor, GREEN);
 
   // The home colour swaps too: a block spent afterwards comes home in its team's new colour.
   red->SetCollected(BLUE);
   red->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
-  EXPECT_EQ(red->Color, BLUE);
+  EXPECT_EQ(red->ownerColor, BLUE);
 }
 
 TEST_F(CollectibleTest, BlocksNotYetLaidOutIgnoreColourChanges) {
@@ -203,7 +203,7 @@ TEST_F(CollectibleTest, BlocksNotYetLaidOutIgnoreColourChanges) {
   auto* block = object->GetComponent<Collectible>();
   block->SetColor(RED);
   EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
 }
 
 TEST_F(CollectibleTest, ATrailShowsAtFullOpacityThenFadesOutAndSwitchesOff) {

@@ -73,7 +73,7 @@ TEST_F(CharacterCraftorTest, TouchingAPieceBuildsItWithABlockFromTheStack) {
 TEST_F(CharacterCraftorTest, AColourThatCompletedAGateCannotPassItAgainAnotherColourRecoloursIt) {
   Character* red = MakeBuilder("Red", RED, 0);
   Reach(*red, AtGate());
-  ASSERT_EQ(bridge->CompletedColor, RED);
+  ASSERT_EQ(bridge->completedColor, RED);
   EXPECT_EQ(red->CurrentStageIndex(), 1);
   EXPECT_EQ(bridge->coloredMeshMaterials.at(0)->color(), RED);
 
@@ -84,7 +84,7 @@ TEST_F(CharacterCraftorTest, AColourThatCompletedAGateCannotPassItAgainAnotherCo
   Character* blue = MakeBuilder("Blue", BLUE, 0);
   Reach(*blue, AtGate());
   EXPECT_EQ(blue->CurrentStageIndex(), 1);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(bridge->completedColor, BLUE);
   EXPECT_EQ(bridge->coloredMeshMaterials.at(0)->color(), BLUE);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CharacterCraftorTest, AReturnBridgesGateIsNeverPassed) {
   Character* red = MakeBuilder("Red", RED, 0);
   Reach(*red, AtGate());
   EXPECT_EQ(red->CurrentStageIndex(), 0);
-  EXPECT_EQ(bridge->CompletedColor, sky::Color(0, 0, 0, 0));
+  EXPECT_EQ(bridge->completedColor, sky::Color(0, 0, 0, 0));
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(CraftableBridgeTest, AfterThePlayerHasLeftOnlyTheTopPieceBlocksTheWayBack
   MakePlayer(IN_FRONT, RED, 0);
   engine.Step();
   ASSERT_EQ(Walls(*bridge), "##########");
-  bridge->PlayerPassed = true;
-  way->PlayerPassed = true;
+  bridge->playerPassed = true;
+  way->playerPassed = true;
   engine.Step();
   EXPECT_EQ(Walls(*bridge), ".........#");
   EXPECT_EQ(Walls(*way), "..........");
@@ -69,7 +69,7 @@ TEST_F(CraftableBridgeTest, LadderBridgesNeverBlock) {
   MakePlayer(IN_FRONT, RED, 0);
   engine.Step();
   EXPECT_EQ(Walls(*ladder), "..........");
-  ladder->PlayerPassed = true;
+  ladder->playerPassed = true;
   engine.Step();
   EXPECT_EQ(Walls(*ladder), "..........");
 }
@@ -137,10 +137,10 @@ TEST_F(CraftableBridgeTest, CompletingTheGatePaintsThisBridgeOnlyAndOpensItsDoor
   CraftableBridge* bridge = MakeBridge(FOOT, 4);
   CraftableBridge* other = MakeBridge(FOOT + sky::Vector3{6, 0, 0}, 4);
   ASSERT_EQ(bridge->coloredMeshMaterials.size(), 3u);
-  EXPECT_EQ(bridge->CompletedColor, sky::Color(0, 0, 0, 0));
+  EXPECT_EQ(bridge->completedColor, sky::Color(0, 0, 0, 0));
 
   bridge->SetCompleted(RED);
-  EXPECT_EQ(bridge->CompletedColor, RED);
+  EXPECT_EQ(bridge->completedColor, RED);
   for (const sky::Ref<sky::MeshRenderer>& mesh : bridge->coloredMeshes)
     EXPECT_EQ(mesh->sharedMaterials().at(0)->color(), RED);
   for (const sky::Ref<sky::MeshRenderer>& mesh : other->coloredMeshes)
@@ -154,7 +154,7 @@ TEST_F(CraftableBridgeTest, CompletingTheGatePaintsThisBridgeOnlyAndOpensItsDoor
   EXPECT_EQ(other->endGateDoorLeft->transform().localScale().x, 1);
 
   bridge->SetCompleted(BLUE, RED);
-  EXPECT_EQ(bridge->CompletedColor, BLUE) << "a later passer owns the gate";
+  EXPECT_EQ(bridge->completedColor, BLUE) << "a later passer owns the gate";
   EXPECT_EQ(bridge->coloredMeshes[0]->sharedMaterials().at(0)->color(), RED);
 }
 

@@ -47,9 +47,9 @@ TEST_F(CharacterTest, BlocksOfTheOwnColourAndDroppedOnesStackUpOnTheBackOthersSt
   Seconds(0.3f);
   ASSERT_EQ(player->GetCollectiblesCount(), 3);
   EXPECT_EQ(&foreign->transform().parent()->gameObject(), stage0->collectiblesParent.Get());
-  EXPECT_FALSE(foreign->Collected);
-  EXPECT_TRUE(dropped->Collected);
-  EXPECT_EQ(dropped->Color, RED) << "a grey block takes the collector's colour";
+  EXPECT_FALSE(foreign->collected);
+  EXPECT_TRUE(dropped->collected);
+  EXPECT_EQ(dropped->ownerColor, RED) << "a grey block takes the collector's colour";
   const float height = generator->Race().collectibleHeight;
   const Collectible* stacked[] = {own1, own2, dropped};
   for (int i = 0; i < 3; ++i) {
@@ -85,7 +85,7 @@ TEST_F(CharacterTest, SetBlocksHeightRelaysTheStackAndExplodingScattersItAsFreeB
   Seconds(0.2f);
   for (Collectible* block : blocks) {
     EXPECT_EQ(block->transform().parent(), &stage0->collectiblesParent->transform());
-    EXPECT_TRUE(block->Collected) << "exploded blocks cannot be picked up again";
+    EXPECT_TRUE(block->collected) << "exploded blocks cannot be picked up again";
     EXPECT_FALSE(block->rb->isKinematic());
   }
   EXPECT_GT(blocks[0]->transform().position().y, y) << "thrown upwards";
@@ -109,7 +109,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
     const auto* block = stack[i]->gameObject().GetComponent<Collectible>();
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(block->canNotRestore);
-    EXPECT_TRUE(block->Collected) << "carried blocks are not picked up again";
+    EXPECT_TRUE(block->collected) << "carried blocks are not picked up again";
     EXPECT_NEAR(stack[i]->localPosition().y,
                 (0.3f + 0.05f) * static_cast<float>(i) * stack[i]->localScale().y, 1e-4f);
   }
@@ -245,9 +245,9 @@ TEST_F(CharacterTest, SpentBlocksGoHomeToGrowAgain) {
   player->Craft(*bridge->pieces[0]);
   Seconds(0.5f);
   EXPECT_EQ(player->GetCollectiblesCount(), 0);
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_NEAR(sky::Vector3::Distance(block->transform().position(), home), 0, 1e-4f);
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
 }
 
 // ---- gates and stages ---------------------------------------------------------------------------------
@@ -273,8 +273,8 @@ TEST_F(DoorTest, PassingTheGateMovesToTheNextStageAndTakesTheColourOffTheOldOne)
   player->PassBridgeDoor(*bridge);
   EXPECT_FALSE(player->IsControllable());
   EXPECT_EQ(player->CurrentStageIndex(), 1);
-  EXPECT_EQ(bridge->CompletedColor, RED);
-  EXPECT_TRUE(bridge->PlayerPassed);
+  EXPECT_EQ(bridge->completedColor, RED);
+  EXPECT_TRUE(bridge->playerPassed);
   ASSERT_EQ(stage1->playerColors.size(), 1u);
   EXPECT_EQ(stage1->playerColors[0], RED);
   Seconds(0.3f);
@@ -319,7 +319,7 @@ TEST_F(DoorTest, AnotherColourPassingLaterRecoloursTheGate) {
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
   player->PassBridgeDoor(*bridge);
   opponent->PassBridgeDoor(*bridge);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(bridge->completedColor, BLUE);
   EXPECT_EQ(opponent->CurrentStageIndex(), 1);
 }
 
@@ -575,7 +575,7 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
   EXPECT_EQ(player->GetCollectiblesCount(), 0);
   for (Collectible* block : blocks) {
     EXPECT_TRUE(block->fallen);
-    EXPECT_EQ(block->Color, CharacterColorManager::GRAY);
+    EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY);
   }
   EXPECT_FALSE(player->GetCharacterController()->enabled());
   EXPECT_TRUE(player->knockoutStars->activeSelf());

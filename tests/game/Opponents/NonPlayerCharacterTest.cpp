@@ -101,7 +101,7 @@ TEST_F(OpponentTest, WithNoBlockOfItsColourItIdlesAndDecidesAgainUntilOneAppears
   EXPECT_EQ(opponent->GetState(), State::RUNNING);
   EXPECT_LT(sky::Vector3::Distance(opponent->destination, block->transform().position()), 1e-3f);
   ASSERT_TRUE(RunUntil([&] { return opponent->GetCollectiblesCount() == 1; }, 3)) << "it fetches the block";
-  EXPECT_TRUE(block->Collected);
+  EXPECT_TRUE(block->collected);
 }
 
 TEST_F(OpponentTest, AnEmptyHandedOpponentPicksAnyBlockAndThenTheNearestOne) {
@@ -276,7 +276,7 @@ TEST_F(OpponentTest, WithEnoughBlocksItBuildsTheWholeBridgeAndGoesThroughTheGate
   EXPECT_LT(worstFooting, 0.2f) << "neither floating over the steps nor sunk into them";
   EXPECT_GT(highestOnBridge, RISE * (PIECES - 2)) << "it walked up the steps to the gate";
   EXPECT_EQ(bridge->GetColorCraftPiecesCount(BLUE), PIECES);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(bridge->completedColor, BLUE);
   EXPECT_EQ(opponent->GetCollectiblesCount(), 1);
   EXPECT_FALSE(opponent->isOnBridge);
   EXPECT_EQ(opponent->bridgeDestination.Get(), nullptr);
@@ -334,7 +334,7 @@ TEST_F(OpponentTest, HeldUpOnABridgeItStepsBackDownAndBuildsOnOnceTheWayIsClear)
 
   sky::Engine::Current().Destroy(blocker);
   ASSERT_TRUE(RunUntil([&] { return opponent->CurrentStageIndex() == 1; }, 20)) << "it never built on";
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(bridge->completedColor, BLUE);
 }
 
 // ---- ladders ------------------------------------------------------------------------------------------

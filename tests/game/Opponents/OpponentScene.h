@@ -249,7 +249,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     trigger->SetSize({2, 2, 0.5f});
     engine.Step();  // Start: the bridge gathers its pieces
     bridge->MakeCraftPiecesInvisible();
-    if (LevelStage* owner = sky::StageOfBridge(*bridge)) owner->Bridges.emplace_back(bridge);
+    if (LevelStage* owner = sky::StageOfBridge(*bridge)) owner->bridges.emplace_back(bridge);
     return bridge;
   }
 

@@ -470,7 +470,7 @@ TEST_F(RagdollTest, AKnockedCharacterDropsItsStackGreyOnlyObstaclesThrowingItAbo
     EXPECT_EQ(victim->GetCollectiblesCount(), 0) << c.name;
     for (Collectible* block : blocks) {
       EXPECT_TRUE(block->fallen) << c.name;
-      EXPECT_EQ(block->Color, CharacterColorManager::GRAY) << c.name;
+      EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY) << c.name;
       EXPECT_EQ(block->transform().parent(), &stage0->collectiblesParent->transform()) << c.name;
       ASSERT_NE(block->rb.Get(), nullptr);
       EXPECT_FALSE(block->rb->isKinematic()) << c.name;
