@@ -16,8 +16,10 @@
 #include "game/Camera/CameraController.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/Roster.h"
 #include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
+#include "game/Race/RaceState.h"
 #include "tests/game/Level/LevelFixture.h"
 #include "tests/support/CharacterArranger.h"
 
@@ -271,6 +273,43 @@ TEST_F(LevelGeneratorTest, PlayerProgressIsTheTruncatedShareOfStagesPassed) {
     sky::test::CharacterArranger::SetStage(*player, c.playerStage);
     EXPECT_EQ(generator->GetPlayerProgress(), c.expected);
   }
+}
+
+// The race's door follows the level builder that is the instance: its race while it lives, none after.
+TEST_F(LevelGeneratorTest, TheCurrentRaceIsTheInstancesRaceAndNoneWithoutOne) {
+  ASSERT_EQ(LevelGenerator::instance.Get(), generator);
+  EXPECT_EQ(sky::RaceState::Current(), &generator->Race());
+  Stages(2);
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), 1), generator->GetStage(1));
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), 2), nullptr);
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), -1), nullptr);
+
+  auto* newer = sky::GameObject::Create("Newer")->AddComponent<LevelGenerator>();
+  EXPECT_EQ(sky::RaceState::Current(), &newer->Race()) << "the newest builder is the instance";
+  sky::Engine::Current().Destroy(&newer->gameObject());
+  engine.Step();
+  EXPECT_EQ(sky::RaceState::Current(), nullptr);
+  EXPECT_EQ(sky::RaceStageCount(sky::RaceState::Current()), 0);
+  EXPECT_EQ(sky::RaceStage(nullptr, 0), nullptr);
+}
+
+// Everybody racing, the player first, then the opponents in placing order; gone figures left out.
+TEST_F(LevelGeneratorTest, TheRosterIsThePlayerThenTheOpponentsInOrderWithoutTheGone) {
+  PlayerCharacter* player = Player(0, 0);
+  NonPlayerCharacter* first = Opponent(0, 1);
+  NonPlayerCharacter* gone = Opponent(0, 2);
+  NonPlayerCharacter* last = Opponent(0, 3);
+  generator->Race().player = player;
+  generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(first), sky::Ref<NonPlayerCharacter>(gone),
+                                  sky::Ref<NonPlayerCharacter>(last)};
+  sky::Engine::Current().Destroy(&gone->gameObject());
+  engine.Step();
+  const std::vector<::Character*> expected{player, first, last};
+  EXPECT_EQ(sky::Roster(generator->Race()), expected);
+  EXPECT_EQ(generator->GetAllCharacters(), expected);
+  generator->Race().player = nullptr;
+  EXPECT_EQ(sky::Roster(generator->Race()), (std::vector<::Character*>{first, last}));
+  EXPECT_EQ(sky::PlayerProgress(generator->Race()), 0) << "no player, no progress";
 }
 
 TEST_F(LevelGeneratorTest, TheEndOrderIsFurthestStageThenFurthestZWithoutTheFailed) {
