@@ -160,16 +160,5 @@ class SkinPreviewStart : public IGameEvent {
 class SkinPreviewEnd : public IGameEvent {};
 }  // namespace Skins
 
-namespace Game {
-class PlayerStart : public IGameEvent {};
-
-class PlayerColorChange : public IGameEvent {
- public:
-  PlayerColorChange() = default;
-  PlayerColorChange(sky::Color oldColor_, sky::Color newColor_) : oldColor(oldColor_), newColor(newColor_) {}
-  sky::Color oldColor;
-  sky::Color newColor;
-};
-}  // namespace Game
 
 }  // namespace Events

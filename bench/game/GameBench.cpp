@@ -18,7 +18,7 @@ constexpr int STEP_CAP = 60 * 60;
 
 bool LevelReadyToPlay() {
   return GameManager::CurrentState() == GameManager::State::READY_TO_PLAY && LevelGenerator::instance &&
-         LevelGenerator::instance->levelReady;
+         LevelGenerator::instance->IsLevelReady();
 }
 
 // Boots the game and steps until `done` holds (or a minute of game time has passed).
@@ -77,7 +77,7 @@ void BM_Map1LevelBuild(benchmark::State& state) {
   }
   for (auto _ : state) {
     EventManager::Raise(Events::Progression::LoadLevel(LevelType::COMMON, 1));
-    StepUntil(*app, [] { return LevelGenerator::instance && LevelGenerator::instance->levelReady; });
+    StepUntil(*app, [] { return LevelGenerator::instance && LevelGenerator::instance->IsLevelReady(); });
   }
 }
 BENCHMARK(BM_Map1LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(20);

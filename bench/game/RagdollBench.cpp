@@ -35,8 +35,9 @@
 #include "game/Characters/RagdollController.h"
 #include "game/Flow/GameManager.h"
 #include "game/GameTypes.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
 namespace {
@@ -72,7 +73,7 @@ class RagdollWorld {
     LevelGenerator::instance = generator_;
     GameManager* game = managers->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
 
     sky::GameObject* stageObject = sky::GameObject::Create("Stage0");
     auto* stage = stageObject->AddComponent<LevelStage>();
@@ -82,12 +83,12 @@ class RagdollWorld {
     ground->SetLayer(sky::PhysicsLayers::NameToLayer("Ground"));
     ground->transform().SetLocalPosition({0, -0.5f, 0});
     ground->AddComponent<sky::BoxCollider>()->SetSize({60, 1, 60});
-    generator_->LevelStages.emplace_back(stage);
+    generator_->Race().stages.emplace_back(stage);
 
     sky::GameObject* player = sky::Resources::Instantiate(sky::TemplateRef("Characters/Player"),
                                                           sky::Vector3{}, sky::Quaternion::Identity());
     ok_ = ok_ && player != nullptr;
-    if (player != nullptr) generator_->Player = player->GetComponent<PlayerCharacter>();
+    if (player != nullptr) generator_->Race().player = player->GetComponent<PlayerCharacter>();
     for (int i = 0; i < OPPONENTS; ++i) {
       const float angle = 72.0f * static_cast<float>(i) * sky::Mathf::DEG_TO_RAD;
       const sky::Vector3 at{2.5f * std::sin(angle), 0, 2.5f * std::cos(angle)};
@@ -96,7 +97,7 @@ class RagdollWorld {
       ok_ = ok_ && object != nullptr;
       if (object == nullptr) continue;
       auto* opponent = object->GetComponent<NonPlayerCharacter>();
-      generator_->NonPlayers.emplace_back(opponent);
+      generator_->Race().nonPlayers.emplace_back(opponent);
       opponents_.push_back(opponent);
       places_.push_back(at);
     }
@@ -123,8 +124,8 @@ class RagdollWorld {
   [[nodiscard]] int Ragdolled() const {
     int count = 0;
     for (const sky::Ref<NonPlayerCharacter>& opponent : opponents_)
-      if (opponent && opponent->ragdollController &&
-          opponent->ragdollController->ragdollState == RagdollController::RagdollState::RAGDOLLED)
+      if (opponent && opponent->GetRagdollController() &&
+          opponent->GetRagdollController()->ragdollState == RagdollController::RagdollState::RAGDOLLED)
         ++count;
     return count;
   }

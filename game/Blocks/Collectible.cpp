@@ -19,8 +19,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Blocks/Block.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelStage.h"
+#include "game/Events/GameEvents.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
 
 SKY_COMPONENT(Collectible, "Collectible") {
@@ -88,7 +88,7 @@ void Collectible::OnDestroy() {
 
 // ---- laying out and showing ---------------------------------------------------------------------------
 
-void Collectible::Init(LevelStage& homeStage) {
+void Collectible::Init(sky::GameObject& homeStage, sky::GameObject* ground) {
   if (!IsBonusLevel()) ReplaceModel(CurrentSkin("block"));
   initialized = true;
   initialPosition = transform().position();
@@ -96,13 +96,15 @@ void Collectible::Init(LevelStage& homeStage) {
   transform().SetLocalScale(sky::Vector3::Zero());
   fallen = false;
   stage = &homeStage;
+  homeGround = ground;
   if (block) SetColliderEnabled(block->physicsCollider, false);
   GatherTrails();
   if (!listensToColorChange_) {
     listensToColorChange_ = true;
-    EventManager::Listen<Events::Game::PlayerColorChange>(
-        this,
-        [this](const Events::Game::PlayerColorChange& e) { OnPlayerColorChanged(e.oldColor, e.newColor); });
+    EventManager::Listen<sky::Events::Game::PlayerColorChange>(
+        this, [this](const sky::Events::Game::PlayerColorChange& e) {
+          OnPlayerColorChanged(e.oldColor, e.newColor);
+        });
   }
 }
 
@@ -127,7 +129,7 @@ void Collectible::SetColor(const sky::Color& color) {
 }
 
 void Collectible::SetColor(const sky::Color& color, const sky::Color& overrideColor) {
-  Color = color;
+  ownerColor = color;
   ApplyMaterial(overrideColor);
 }
 
@@ -149,23 +151,23 @@ void Collectible::OnPlayerColorChanged(const sky::Color& oldColor, const sky::Co
   // The player took the colour of an opponent: the two teams swap their blocks. The home colour swaps with
   // them, or a block spent later would come home in the other team's colour.
   sky::Color swapped;
-  if (Color == newColor) {
+  if (ownerColor == newColor) {
     swapped = oldColor;
-  } else if (Color == oldColor) {
+  } else if (ownerColor == oldColor) {
     swapped = newColor;
   } else {
     return;
   }
-  if (colorInit && initialColor == Color) initialColor = swapped;
+  if (colorInit && initialColor == ownerColor) initialColor = swapped;
   // A block drawn in an override colour (bonus levels) keeps being drawn in it.
-  bool overridden = colored_ && drawnColor_ != Color;
+  bool overridden = colored_ && drawnColor_ != ownerColor;
   SetColor(swapped, overridden ? drawnColor_ : swapped);
 }
 
 // ---- collecting ---------------------------------------------------------------------------------------
 
 bool Collectible::CanBeCollected(const sky::Color& color) const {
-  return (fallen && !Collected) || Color == color || dontCheckColor;
+  return (fallen && !collected) || ownerColor == color || dontCheckColor;
 }
 
 void Collectible::SetCollected(const sky::Color& color) {
@@ -179,8 +181,8 @@ void Collectible::SetCollected(const sky::Color& color, const sky::Color& overri
   if (block) SetColliderEnabled(block->trigger, false);
   fallen = false;
   SetPhysicsFree(false);
-  if (Color != color) SetColor(overrideColor);
-  Collected = true;
+  if (ownerColor != color) SetColor(overrideColor);
+  collected = true;
   for (const sky::Ref<sky::TrailRenderer>& trail : trailRenderers) {
     if (sky::TrailRenderer* t = trail.Get()) {
       t->SetStartColor(overrideColor);
@@ -196,7 +198,7 @@ void Collectible::SetFallen() {
   }
   fallen = true;
   SetColor(CharacterColorManager::GRAY);
-  Collected = false;
+  collected = false;
 }
 
 void Collectible::SetPhysicsFree(bool free) {
@@ -263,7 +265,7 @@ void Collectible::FadeTrail(size_t index) {
 
 // ---- spending -----------------------------------------------------------------------------------------
 
-void Collectible::Restore(LevelStage& spentOn) {
+void Collectible::Restore(sky::GameObject& spentOn) {
   if (canNotRestore) {
     transform().SetParent(&spentOn.transform(), true);
     gameObject().SetActive(false);
@@ -274,7 +276,7 @@ void Collectible::Restore(LevelStage& spentOn) {
   SetTrailActive(false);
   restoreTween.Kill();
   sky::Ref<Collectible> self = this;
-  sky::Ref<LevelStage> spentStage = &spentOn;
+  sky::Ref<sky::GameObject> spentStage = &spentOn;
   restoreTween = sky::Tweens::Scale(transform(), 0.0f, RESTORE_SHRINK_DURATION)
                      .SetEase(sky::Ease::InBack)
                      .OnComplete([self, spentStage] {
@@ -282,9 +284,9 @@ void Collectible::Restore(LevelStage& spentOn) {
                      });
 }
 
-void Collectible::FinishRestore(LevelStage* spentOn) {
+void Collectible::FinishRestore(sky::GameObject* spentOn) {
   if (block) SetColliderEnabled(block->physicsCollider, false);
-  LevelStage* home = stage.Get();
+  sky::GameObject* home = stage.Get();
   if (home == nullptr || home != spentOn) {
     // Carried to another stage: used up there.
     if (spentOn != nullptr) transform().SetParent(&spentOn->transform(), true);
@@ -292,8 +294,7 @@ void Collectible::FinishRestore(LevelStage* spentOn) {
     return;
   }
   if (sky::Rigidbody* body = rb.Get()) body->SetIsKinematic(true);
-  sky::Transform* homeParent =
-      home->collectiblesParent ? &home->collectiblesParent->transform() : &home->transform();
+  sky::Transform* homeParent = homeGround ? &homeGround->transform() : &home->transform();
   transform().SetParent(homeParent, true);
   transform().SetPositionAndRotation(initialPosition, sky::Quaternion::Identity());
   transform().SetLocalScale(sky::Vector3::Zero());
@@ -302,7 +303,7 @@ void Collectible::FinishRestore(LevelStage* spentOn) {
   fallen = false;
   SetColor(initialColor);
   if (block) SetColliderEnabled(block->trigger, true);
-  Collected = false;
+  collected = false;
 }
 
 // ---- skins --------------------------------------------------------------------------------------------
@@ -356,9 +357,9 @@ void Collectible::OnSkinChanged(const std::string& type, const UnlockableSkin* s
 }
 
 void Collectible::SetSkin() {
-  if (UnlockableSkin* colorSkin = CurrentSkin("color")) Color = SkinTemplateColor(*colorSkin);
+  if (UnlockableSkin* colorSkin = CurrentSkin("color")) ownerColor = SkinTemplateColor(*colorSkin);
   ReplaceModel(CurrentSkin("block"));
-  SetColor(Color);
+  SetColor(ownerColor);
 }
 
 void Collectible::SetBlocksForSkin() {

@@ -20,7 +20,6 @@ class FieldTable;
 }  // namespace sky
 
 class Block;
-class LevelStage;
 class UnlockableSkin;
 
 class Collectible : public sky::Component {
@@ -37,14 +36,15 @@ class Collectible : public sky::Component {
   bool isForSkin = false;
 
   // ---- run time ----------------------------------------------------------------------------------------
-  sky::Color Color;
-  bool Collected = false;
+  sky::Color ownerColor;
+  bool collected = false;
   sky::Vector3 initialPosition{};
   sky::Vector3 initialScale{1, 1, 1};
   bool colorInit = false;
   sky::Color initialColor;
   bool fallen = false;
-  sky::Ref<LevelStage> stage;
+  sky::Ref<sky::GameObject> stage;       // the home stage's object
+  sky::Ref<sky::GameObject> homeGround;  // where the block lies at home (the stage's blocks parent)
   sky::Tween scaleTween;
   sky::Tween restoreTween;
   std::vector<sky::Tween> trailTweeners;
@@ -53,7 +53,9 @@ class Collectible : public sky::Component {
   bool canNotRestore = false;
   std::string skinId;
 
-  void Init(LevelStage& homeStage);
+  // Lays the block out at home: `homeStage` is its stage's object, `homeGround` where it lies there (null:
+  // on the stage itself).
+  void Init(sky::GameObject& homeStage, sky::GameObject* ground);
   void Show(const sky::Color& color);
   void Show(const sky::Color& color, const sky::Color& overrideColor);
   void SetColor(const sky::Color& color);
@@ -64,7 +66,8 @@ class Collectible : public sky::Component {
   void SetFallen();
   sky::Routine ShowTrail(float duration);
   void SetTrailActive(bool active);
-  void Restore(LevelStage& spentOn);
+  // Sends the block home after it was spent on a bridge of the stage `spentOnStage` (the stage's object).
+  void Restore(sky::GameObject& spentOnStage);
   void SetSkin();
   void SetBlocksForSkin();
   // Turns the block into a free physics body (knock-downs, explosions) or back into a kinematic one.
@@ -86,10 +89,10 @@ class Collectible : public sky::Component {
   void OnPlayerColorChanged(const sky::Color& oldColor, const sky::Color& newColor);
   void OnSkinChanged(const std::string& type, const UnlockableSkin* skin);
   // What happens once the restore shrink has ended (the block is used up, or back home).
-  void FinishRestore(LevelStage* spentOn);
+  void FinishRestore(sky::GameObject* spentOn);
   void FadeTrail(size_t index);
   bool listensToColorChange_ = false;
-  // The colour the block is drawn in (its Color, or the override of bonus levels); unset until first
+  // The colour the block is drawn in (its ownerColor, or the override of bonus levels); unset until first
   // coloured.
   sky::Color drawnColor_;
   bool colored_ = false;

@@ -22,11 +22,11 @@
 #include "game/Camera/CameraController.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/Dummy.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/Trampoline.h"
+#include "game/Race/RaceState.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ void AutoplayBot::Start() {
   EventManager::Listen<Events::Progression::Win>(this, [this] { OnOutcome(Outcome::WON, {}); });
   EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
     std::string reason = fail.canRevive ? "fell off" : "an opponent finished first or every place was taken";
-    Character* player = LevelGenerator::instance ? LevelGenerator::instance->Player.Get() : nullptr;
-    if (player != nullptr && player->failed && !fail.canRevive)
+    const sky::RaceState* race = sky::RaceState::Current();
+    Character* player = race != nullptr ? race->player.Get() : nullptr;
+    if (player != nullptr && player->HasFailed() && !fail.canRevive)
       reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
   });
@@ -112,12 +113,12 @@ void AutoplayBot::Update() {
     fingerDown_ = false;
     return;
   }
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  PlayerCharacter* player = generator ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   const GameManager::State state = GameManager::CurrentState();
 
   if (state == GameManager::State::READY_TO_PLAY) {
-    if (generator == nullptr || !generator->levelReady || player == nullptr) return;
+    if (race == nullptr || !race->levelReady || player == nullptr) return;
     if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
     if (!startTapped_ && sky::Time::unscaledTime() - readySince_ >= START_TAP_DELAY) {
       startTapped_ = true;
@@ -145,7 +146,7 @@ void AutoplayBot::Update() {
   }
   direction = AvoidBeingStuck(*player, direction);
   // On a ladder the stick climbs: there is no ground ahead to look for.
-  if (!player->isClimbingLadder && !GroundAhead(*player, direction)) {
+  if (!player->IsClimbingLadder() && !GroundAhead(*player, direction)) {
     Release();
     return;
   }
@@ -183,9 +184,9 @@ void AutoplayBot::Steer(sky::Vector3 worldDirection) {
   float swing = 0;
   if (sky::Camera* camera = sky::Camera::main()) {
     if (auto* controller = camera->gameObject().GetComponent<CameraController>()) {
-      LevelGenerator* generator = LevelGenerator::instance.Get();
-      if (generator && generator->Player)
-        swing = controller->GetHorizontal(generator->Player->transform().position().x);
+      const sky::RaceState* race = sky::RaceState::Current();
+      if (race != nullptr && race->player)
+        swing = controller->GetHorizontal(race->player->transform().position().x);
     }
   }
   const sky::Vector2 drag = Utils::CMath::RotateVector(flat, -swing);
@@ -209,10 +210,10 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
   CraftableBridge* best = nullptr;
   int bestCost = std::numeric_limits<int>::max();
   float bestDistance = std::numeric_limits<float>::max();
-  for (const sky::Ref<CraftableBridge>& candidate : stage.Bridges) {
+  for (const sky::Ref<CraftableBridge>& candidate : stage.bridges) {
     CraftableBridge* bridge = candidate.Get();
-    if (bridge == nullptr || bridge->canReturn || bridge->CompletedColor == player.color) continue;
-    int cost = PiecesStillToBuild(*bridge, player.color);
+    if (bridge == nullptr || bridge->canReturn || bridge->completedColor == player.GetColor()) continue;
+    int cost = PiecesStillToBuild(*bridge, player.GetColor());
     float distance = FlatDistance(bridge->startPosition(), player.transform().position());
     if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
       best = bridge;
@@ -224,21 +225,21 @@ CraftableBridge* AutoplayBot::ChooseBridge(PlayerCharacter& player, LevelStage& 
 }
 
 bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& direction) {
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  LevelStage* stage = generator ? generator->GetStage(player.currentStage) : nullptr;
-  if (stage == nullptr || !player.controlable || player.isOnElevator) return false;
+  const sky::RaceState* race = sky::RaceState::Current();
+  LevelStage* stage = sky::RaceStage(race, player.CurrentStageIndex());
+  if (stage == nullptr || !player.IsControllable() || player.IsOnElevator()) return false;
   sky::Vector3 shortcut;
-  if (!player.isClimbingLadder && ChooseShortcut(player, *stage, shortcut)) {
+  if (!player.IsClimbingLadder() && ChooseShortcut(player, *stage, shortcut)) {
     direction = AvoidDummies(player.transform().position(), shortcut);
     return direction.Magnitude() > 0.05f;
   }
-  if (phaseStage_ != player.currentStage || !bridge_) {
-    phaseStage_ = player.currentStage;
+  if (phaseStage_ != player.CurrentStageIndex() || !bridge_) {
+    phaseStage_ = player.CurrentStageIndex();
     phase_ = Phase::GATHER;
     bridge_ = ChooseBridge(player, *stage);
     dummies_.clear();
-    if (generator->level)
-      for (Dummy* dummy : generator->level->GetComponentsInChildren<Dummy>())
+    if (race->level)
+      for (Dummy* dummy : race->level->GetComponentsInChildren<Dummy>())
         dummies_.push_back(dummy);
   }
   CraftableBridge* bridge = bridge_.Get();
@@ -250,11 +251,11 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   const sky::Vector3 forward = Flat(end - start).Normalized();
   const float along = sky::Vector3::Dot(Flat(position - start), forward);
   const int carried = player.GetCollectiblesCount();
-  const int toBuild = PiecesStillToBuild(*bridge, player.color);
+  const int toBuild = PiecesStillToBuild(*bridge, player.GetColor());
 
   std::vector<Collectible*> blocks;
-  for (Collectible* block : stage->GetColoredCollectibles(player.color)) {
-    if (!block->Collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
+  for (Collectible* block : stage->GetColoredCollectibles(player.GetColor())) {
+    if (!block->collected && block->transform().localScale().x > 0.5f * block->initialScale.x)
       blocks.push_back(block);
   }
 
@@ -296,8 +297,7 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
 bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) {
   // The cabin that brought the player up stands on the stage below.
   const sky::Vector3 position = player.transform().position();
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  LevelStage* below = generator ? generator->GetStage(player.currentStage - 1) : nullptr;
+  LevelStage* below = sky::RaceStage(sky::RaceState::Current(), player.CurrentStageIndex() - 1);
   for (LevelStage* candidate : {&stage, below}) {
     if (candidate == nullptr) continue;
     for (Elevator* elevator : candidate->gameObject().GetComponentsInChildren<Elevator>()) {

@@ -12,11 +12,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Bridges/CraftPiece.h"
-#include "game/Characters/PlayerCharacter.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Props/Ladder.h"
+#include "game/Race/RacePlayer.h"
+#include "game/Race/RaceState.h"
 
 SKY_ENUM(CraftableBridge::Direction, {"UP", CraftableBridge::Direction::UP},
          {"FORWARD", CraftableBridge::Direction::FORWARD}, {"RIGHT", CraftableBridge::Direction::RIGHT},
@@ -114,10 +113,6 @@ bool CraftableBridge::IsLadderBridge() const {
   return ladder_ == 1;
 }
 
-LevelStage* CraftableBridge::GetStage() const {
-  return gameObject().GetComponentInParent<LevelStage>();
-}
-
 // ---- the gate -----------------------------------------------------------------------------------------
 
 void CraftableBridge::SetCompleted(const sky::Color& color) {
@@ -125,7 +120,7 @@ void CraftableBridge::SetCompleted(const sky::Color& color) {
 }
 
 void CraftableBridge::SetCompleted(const sky::Color& color, const sky::Color& overrideColor) {
-  CompletedColor = color;
+  completedColor = color;
   for (const std::shared_ptr<sky::Material>& material : coloredMeshMaterials)
     if (material) Utils::CColor::SetMaterialColor(*material, overrideColor);
   for (sky::GameObject* door : {endGateDoorLeft.Get(), endGateDoorRight.Get()}) {
@@ -148,7 +143,7 @@ void CraftableBridge::UpdateBlockers() {
     return;
   }
 
-  if (PlayerPassed) {
+  if (playerPassed) {
     // The way back down is closed at the top, except on return bridges.
     CraftPiece* last = nullptr;
     for (const sky::Ref<CraftPiece>& piece : pieces) {
@@ -160,12 +155,12 @@ void CraftableBridge::UpdateBlockers() {
     return;
   }
 
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  PlayerCharacter* player = generator != nullptr ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   if (player == nullptr) return;
 
   // The piece the player is at: nearest to a point half a metre in front of each piece (first of equals).
-  sky::Vector3 playerPosition = player->transform().position();
+  sky::Vector3 playerPosition = player->Figure().transform().position();
   int nearest = -1;
   float nearestDistance = std::numeric_limits<float>::infinity();
   for (size_t j = 0; j < pieces.size(); ++j) {
@@ -181,12 +176,12 @@ void CraftableBridge::UpdateBlockers() {
   }
 
   // Own pieces and the pieces already below the player are free; every other piece costs one carried block.
-  int blocksLeft = player->GetCollectiblesCount();
-  bool onBridge = player->IsOnBridge();
+  int blocksLeft = player->CarriedBlocks();
+  bool onBridge = player->StandsOnBridge();
   for (size_t j = 0; j < pieces.size(); ++j) {
     CraftPiece* piece = pieces[j].Get();
     if (piece == nullptr) continue;
-    if (piece->color == player->color || (static_cast<int>(j) <= nearest && onBridge)) {
+    if (piece->color == player->FigureColor() || (static_cast<int>(j) <= nearest && onBridge)) {
       SetBlocker(*piece, false);
     } else if (blocksLeft > 0) {
       SetBlocker(*piece, false);

@@ -17,7 +17,6 @@ class NavMeshLink;
 }  // namespace sky
 
 class CraftPiece;
-class LevelStage;
 
 class CraftableBridge : public Craftable {
  public:
@@ -41,8 +40,8 @@ class CraftableBridge : public Craftable {
   // ---- run time ----------------------------------------------------------------------------------------
   std::vector<std::shared_ptr<sky::Material>> coloredMeshMaterials;
   std::vector<sky::Ref<CraftPiece>> pieces;
-  sky::Color CompletedColor{0, 0, 0, 0};
-  bool PlayerPassed = false;
+  sky::Color completedColor{0, 0, 0, 0};
+  bool playerPassed = false;
 
   void Spawn() {}
   void SetPiecesAngle();
@@ -56,8 +55,6 @@ class CraftableBridge : public Craftable {
   [[nodiscard]] sky::Vector3 endPosition() const;
   [[nodiscard]] sky::Vector3 startPosition() const;
   [[nodiscard]] bool IsLadderBridge() const;
-  // The stage this bridge starts from (its nearest LevelStage parent).
-  [[nodiscard]] LevelStage* GetStage() const;
   // The invisible walls for the current player (runs every frame while playing).
   void UpdateBlockers();
 

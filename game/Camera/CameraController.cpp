@@ -15,9 +15,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tweens.h"
-#include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Race/RacePlayer.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(CameraController, "CameraController") {
   fields.Add("distance", &CameraController::distance)
@@ -109,10 +109,10 @@ bool CameraController::ShouldFollow() const {
   const GameManager::State state = GameManager::CurrentState();
   if (state != GameManager::State::PLAYING && !IsOver(state)) return false;
   if (!target || inSkinPreview_ || glide_.IsActive()) return false;
-  const LevelGenerator* level = LevelGenerator::instance.Get();
-  const PlayerCharacter* player = level != nullptr ? level->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   // Once the player has fallen the camera stays and watches the fall.
-  return player != nullptr && !player->failed;
+  return player != nullptr && !player->HasFailed();
 }
 
 void CameraController::LateUpdate() {

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
-#include "game/Level/LevelPool.h"
+#include "game/Islands/LevelPool.h"
 
 sky::Ref<EnvironmentController> EnvironmentController::instance;
 

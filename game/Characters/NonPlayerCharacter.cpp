@@ -21,9 +21,10 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/Roster.h"
+#include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Names/NameGenerator.h"
 
 SKY_COMPONENT(NonPlayerCharacter, "NonPlayerCharacter") {
@@ -57,12 +58,12 @@ void NonPlayerCharacter::Start() {
   EventManager::Listen<Events::Progression::Win>(this, [this] {
     if (sky::NavMeshAgent* navigation = agent.Get()) navigation->SetEnabled(false);
   });
-  EventManager::Listen<Events::Game::PlayerColorChange>(this,
-                                                        [this](const Events::Game::PlayerColorChange& e) {
-                                                          // The player took this opponent's colour: the
-                                                          // opponent takes the player's old one.
-                                                          if (color == e.newColor) SetColor(e.oldColor);
-                                                        });
+  EventManager::Listen<sky::Events::Game::PlayerColorChange>(
+      this, [this](const sky::Events::Game::PlayerColorChange& e) {
+        // The player took this opponent's colour: the
+        // opponent takes the player's old one.
+        if (color == e.newColor) SetColor(e.oldColor);
+      });
   // It waits at its spawn point until its start delay has run.
   if (sky::NavMeshAgent* navigation = agent.Get()) {
     navigation->SetEnabled(false);
@@ -94,9 +95,9 @@ void NonPlayerCharacter::SetRandomHatSkin() {
 bool NonPlayerCharacter::MayAct() {
   if (GameManager::CurrentState() == GameManager::State::PLAYING) return true;
   // The race goes on while the fallen player looks at the fail screen.
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const PlayerCharacter* player = generator != nullptr ? generator->Player.Get() : nullptr;
-  return player != nullptr && player->failed && player->canRevive;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
+  return player != nullptr && player->HasFailed() && player->CanRevive();
 }
 
 void NonPlayerCharacter::Update() {
@@ -153,12 +154,12 @@ void NonPlayerCharacter::RaceOnChecks() {
     return;
   }
   if (failed) return;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const LevelStage* next = generator != nullptr ? generator->GetStage(currentStage + 1) : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const LevelStage* next = sky::RaceStage(race, currentStage + 1);
   if (next == nullptr) return;
   int arrived = 0;
-  for (const Character* character : generator->GetAllCharacters())
-    if (character->currentStage > currentStage) ++arrived;
+  for (const Character* character : sky::Roster(*race))
+    if (character->CurrentStageIndex() > currentStage) ++arrived;
   if (arrived >= next->inputCraftablesCount) OnAllBridgesBlocked();
 }
 
@@ -397,8 +398,7 @@ void NonPlayerCharacter::OnBridgeDoorPassed(sky::Vector3 position) {
   isOnBridge = false;
   isReturningBridge = false;
   isBridgeLadder = false;
-  if (currentStage < (LevelGenerator::instance ? LevelGenerator::instance->GetStageCount() : 0))
-    ChooseDestination();
+  if (currentStage < sky::RaceStageCount(sky::RaceState::Current())) ChooseDestination();
 }
 
 void NonPlayerCharacter::OnAllBridgesBlocked() {

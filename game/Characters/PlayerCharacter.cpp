@@ -29,13 +29,15 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Camera/CameraController.h"
 #include "game/Characters/RagdollController.h"
+#include "game/Characters/Roster.h"
+#include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Props/Ladder.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Looks/CharacterColorManager.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(PlayerCharacter, "PlayerCharacter") {
   fields.Inherit<Character>();
@@ -122,8 +124,8 @@ float PlayerCharacter::NextYaw(float currentYaw, sky::Vector2 movement) {
 void PlayerCharacter::Awake() {
   Character::Awake();
   const auto height = static_cast<float>(sky::Screen::height());
-  STICK_RADIUS = StickRadiusFor(height);
-  STICK_DEAD_ZONE = StickDeadZoneFor(height);
+  stickRadius = StickRadiusFor(height);
+  stickDeadZone = StickDeadZoneFor(height);
   if (!characterController) characterController = gameObject().GetComponent<sky::CharacterController>();
 }
 
@@ -174,7 +176,7 @@ void PlayerCharacter::FixedUpdate() {
     LadderMovement();
   } else {
     const bool mayMove = GameManager::CurrentState() == GameManager::State::PLAYING || failed;
-    if (mayMove && !IsRagdolled() && controlable) {
+    if (mayMove && !IsRagdolled() && controllable) {
       VerticalMovement();
       HorizontalMovement();
     }
@@ -245,12 +247,12 @@ void PlayerCharacter::UpdateTouchJoystick() {
   if (currentState == State::FALLING) return;
   mouseDrag = true;
   const sky::Vector2 pointer = PointerPosition();
-  if (sky::Vector2::Distance(pointerStartPosition, pointer) < STICK_DEAD_ZONE) return;
+  if (sky::Vector2::Distance(pointerStartPosition, pointer) < stickDeadZone) return;
   if (!isFirstMove && GameManager::CurrentState() == GameManager::State::PLAYING) {
     isFirstMove = true;
-    EventManager::Raise<Events::Game::PlayerStart>();
+    EventManager::Raise<sky::Events::Game::PlayerStart>();
   }
-  pointerStartPosition = DragStickCentre(pointerStartPosition, pointer, STICK_RADIUS);
+  pointerStartPosition = DragStickCentre(pointerStartPosition, pointer, stickRadius);
   const CameraController* camera = cameraController.Get();
   const float swing = camera != nullptr ? camera->GetHorizontal(transform().position().x) : 0;
   pointerMovement = Utils::CMath::RotateVector(pointer - pointerStartPosition, swing).Normalized();
@@ -313,7 +315,7 @@ void PlayerCharacter::VerticalMovement() {
 void PlayerCharacter::LadderMovement() {
   sky::CharacterController* controller = characterController.Get();
   const bool controllerOff = controller == nullptr || !controller->enabled();
-  if (controllerOff && controlable) return;
+  if (controllerOff && controllable) return;
   if (sky::Animator* anim = animator.Get()) anim->SetFloat("climbSpeed", Sign(smoothMovement.z));
   if (controller != nullptr) controller->Move({smoothMovement.x, smoothMovement.z, 0});
   sky::Vector3 position = transform().position();
@@ -334,7 +336,7 @@ void PlayerCharacter::LadderMovement() {
   }
   // Climbing down with no rung below: step off. The foot's trigger only ends a climb when it is entered
   // again, which a climber with too few blocks to climb out of it never does.
-  if (ladder != nullptr && controlable && smoothMovement.z < 0 &&
+  if (ladder != nullptr && controllable && smoothMovement.z < 0 &&
       position.y <= ladder->transform().position().y + LADDER_SNAP_OFFSET.y + LADDER_FOOT_EPSILON) {
     ladder->ReleaseClimber(*this);
     EndClimbLadder();
@@ -342,6 +344,15 @@ void PlayerCharacter::LadderMovement() {
 }
 
 // ---- Character overrides ------------------------------------------------------------------------------
+
+void PlayerCharacter::OnFellOff() {
+  const sky::RaceState* race = sky::RaceState::Current();
+  EventManager::Raise(Events::Progression::Fail(race != nullptr ? sky::PlayerProgress(*race) : 0, true));
+}
+
+void PlayerCharacter::OnReachedPodium() {
+  EventManager::Raise(Events::Progression::Win(WIN_REWARD, false, 0));
+}
 
 void PlayerCharacter::OnCollectiblesFinished() {
   ladderBlockY = transform().position().y;
@@ -372,14 +383,14 @@ void PlayerCharacter::MultiplySpeed(float factor) {
 void PlayerCharacter::Jump(sky::Vector3 target) {
   VibrationManager::Light();
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isJumping", true);
-  controlable = false;
+  controllable = false;
   sky::Ref<PlayerCharacter> self = this;
   sky::Tweens::Jump(transform(), target, JUMP_HEIGHT, JUMP_BOUNCES, JUMP_DURATION)
       .SetEase(sky::Ease::Linear)
       .OnComplete([self] {
         PlayerCharacter* player = self.Get();
         if (player == nullptr) return;
-        player->controlable = true;
+        player->controllable = true;
         if (sky::Animator* anim = player->animator.Get()) anim->SetBool("isJumping", false);
       });
 }
@@ -387,13 +398,13 @@ void PlayerCharacter::Jump(sky::Vector3 target) {
 void PlayerCharacter::SlideStarted() {
   VibrationManager::Light();
   bridgePassTween.Kill();
-  controlable = false;
+  controllable = false;
   if (sky::Animator* anim = animator.Get()) anim->SetTrigger("slide");
 }
 
 void PlayerCharacter::SlideCompleted() {
   slided = true;
-  controlable = true;
+  controllable = true;
   movementSmoother.Kill();
   pointerMovement = sky::Vector2::Zero();
   smoothMovement = sky::Vector3::Zero();
@@ -410,7 +421,7 @@ void PlayerCharacter::OnElevatorExit() {
 void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
   if (isClimbingLadder) return;
   activeLadder = &ladder;
-  controlable = false;
+  controllable = false;
   isClimbingLadder = true;
   ladderMovement.Kill();
   const sky::Vector3 at = ladder.transform().position();
@@ -419,7 +430,7 @@ void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
   ladderMovement = sky::Tweens::Move(transform(), snap, LADDER_SNAP_DURATION)
                        .SetEase(sky::Ease::Linear)
                        .OnComplete([self] {
-                         if (PlayerCharacter* player = self.Get()) player->controlable = true;
+                         if (PlayerCharacter* player = self.Get()) player->controllable = true;
                        });
   transform().SetRotation(ladder.transform().rotation());
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isClimbing", true);
@@ -428,7 +439,7 @@ void PlayerCharacter::StartClimbLadder(Ladder& ladder) {
 void PlayerCharacter::EndClimbLadder() {
   if (!isClimbingLadder) return;
   isClimbingLadder = false;
-  controlable = false;
+  controllable = false;
   ladderMovement.Kill();
   Ladder* ladder = activeLadder.Get();
   const sky::Vector3 off =
@@ -437,7 +448,7 @@ void PlayerCharacter::EndClimbLadder() {
   ladderMovement = sky::Tweens::Move(transform(), off, LADDER_LEAVE_DURATION)
                        .SetEase(sky::Ease::Linear)
                        .OnComplete([self] {
-                         if (PlayerCharacter* player = self.Get()) player->controlable = true;
+                         if (PlayerCharacter* player = self.Get()) player->controllable = true;
                        });
   activeLadder = nullptr;
   if (sky::Animator* anim = animator.Get()) anim->SetBool("isClimbing", false);
@@ -455,8 +466,8 @@ void PlayerCharacter::WinBonusLevel() {
 
 void PlayerCharacter::SetBlocksHeight() {
   if (!collectiblesParent) return;
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const float height = generator != nullptr ? generator->CollectibleHeight : 0.35f;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const float height = race != nullptr ? race->collectibleHeight : sky::RaceState::DEFAULT_COLLECTIBLE_HEIGHT;
   const std::vector<sky::Transform*>& blocks = collectiblesParent->transform().children();
   for (size_t i = 0; i < blocks.size(); ++i) {
     sky::Transform& block = *blocks[i];
@@ -482,8 +493,7 @@ void PlayerCharacter::OnRevive() {
       transform().SetPositionAndRotation(bridge->endPosition(), sky::Quaternion::Identity());
       return;
     }
-    const LevelGenerator* generator = LevelGenerator::instance.Get();
-    if (const LevelStage* first = generator != nullptr ? generator->GetStage(0) : nullptr)
+    if (const LevelStage* first = sky::RaceStage(sky::RaceState::Current(), 0))
       places = first->GetSpawnPlaces();
   }
   if (places.empty()) {
@@ -504,7 +514,11 @@ void PlayerCharacter::OnSkinChanged(const std::string& type, const UnlockableSki
     if (current == nullptr) return;
     const sky::Color oldColor = color;
     const sky::Color newColor = SkinTemplateColor(*current);
-    EventManager::Raise(Events::Game::PlayerColorChange(oldColor, newColor));
+    EventManager::Raise(sky::Events::Game::PlayerColorChange(oldColor, newColor));
     SetColor(newColor);
   }
+}
+
+sky::CharacterController* PlayerCharacter::GetCharacterController() const {
+  return characterController.Get();
 }

@@ -176,7 +176,7 @@ sky::Routine RagdollController::RagdollRoutine() {
         elapsed >= MAX_KNOCKOUT_TIME) {
       const Character* owner = character.Get();
       // A character falling off the world stays limp: it is out of the race.
-      if (owner == nullptr || !owner->failed) DeactivateRagdollInternal();
+      if (owner == nullptr || !owner->HasFailed()) DeactivateRagdollInternal();
       co_return;
     }
     knockedOut += sky::Time::fixedDeltaTime();
@@ -194,10 +194,10 @@ sky::Routine RagdollController::GetUpRoutine() {
   Character* owner = character.Get();
   if (owner == nullptr) co_return;
   const uint32_t generation = ++immunityGeneration_;
-  owner->canBeKnocked = false;
+  owner->SetCanBeKnocked(false);
   co_await sky::WaitSeconds(owner->GetKnockdownInterval());
   if (generation != immunityGeneration_) co_return;  // a later get-up runs its own immunity
-  if (Character* stillThere = character.Get()) stillThere->canBeKnocked = true;
+  if (Character* stillThere = character.Get()) stillThere->SetCanBeKnocked(true);
 }
 
 void RagdollController::StartMovementComponent() {

@@ -107,7 +107,7 @@ sky::Color HsvToRgb(Hsv hsv, float alpha) {
 
 GameManager::State GameManager::CurrentState() {
   GameManager* manager = instance.Get();
-  return manager != nullptr ? manager->state : State::NONE;
+  return manager != nullptr ? manager->state_ : State::NONE;
 }
 
 sky::Color GameManager::RecolorGround(const sky::Color& current) {
@@ -141,11 +141,11 @@ void GameManager::Update() {
 // ---- events ---------------------------------------------------------------------------------------------
 
 void GameManager::OnPreInit() {
-  state = State::LOADING;
+  state_ = State::LOADING;
 }
 
 void GameManager::OnInit() {
-  state = State::READY_TO_PLAY;
+  state_ = State::READY_TO_PLAY;
   // A mid-level ad still waiting belongs to the previous level.
   StopAllRoutines();
   sky::Time::SetTimeScale(1);
@@ -154,12 +154,12 @@ void GameManager::OnInit() {
 }
 
 void GameManager::OnPlay() {
-  state = State::PLAYING;
-  adTimerStart = sky::Time::realtimeSinceStartup();
+  state_ = State::PLAYING;
+  adTimerStart_ = sky::Time::realtimeSinceStartup();
 }
 
 void GameManager::OnWin() {
-  state = State::WON;
+  state_ = State::WON;
   endTime_ = sky::Time::realtimeSinceStartup();
   if (SfxManager* sfx = AudioManager::Sfx()) {
     (void)sfx->Play("win");
@@ -169,13 +169,13 @@ void GameManager::OnWin() {
 }
 
 void GameManager::OnFailed() {
-  state = State::FAILED;
+  state_ = State::FAILED;
   endTime_ = sky::Time::realtimeSinceStartup();
   VibrationManager::Fail();
 }
 
 void GameManager::OnRevive() {
-  state = State::PLAYING;
+  state_ = State::PLAYING;
 }
 
 void GameManager::RegisterSounds() {
@@ -209,7 +209,7 @@ bool GameManager::PrimaryPointerDown() {
 }
 
 void GameManager::CheckFirstTap() {
-  if (state != State::READY_TO_PLAY || !PrimaryPointerDown()) return;
+  if (state_ != State::READY_TO_PLAY || !PrimaryPointerDown()) return;
   if (!CanStartGame() || IsRoadMapVisible()) return;
   EventManager::Raise<Events::Progression::Start>();
 }
@@ -221,15 +221,15 @@ void GameManager::CheckBackKey() {
 }
 
 void GameManager::CheckMidLevelAd() {
-  if (state != State::PLAYING) return;
-  if (!sky::IsMidLevelInterstitialDue(true, sky::Time::realtimeSinceStartup() - adTimerStart,
+  if (state_ != State::PLAYING) return;
+  if (!sky::IsMidLevelInterstitialDue(true, sky::Time::realtimeSinceStartup() - adTimerStart_,
                                       MID_LEVEL_AD_INTERVAL, IsInterstitialAdReady()))
     return;
   StartRoutine(MidLevelAdRoutine());
 }
 
 void GameManager::CheckRestartTap() {
-  if (!restartOnTapAfterEnd || (state != State::WON && state != State::FAILED)) return;
+  if (!restartOnTapAfterEnd || (state_ != State::WON && state_ != State::FAILED)) return;
   if (sky::Time::realtimeSinceStartup() - endTime_ < RESTART_TAP_DELAY || !PrimaryPointerDown()) return;
   SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
   if (transitions == nullptr) {
@@ -243,9 +243,9 @@ void GameManager::CheckRestartTap() {
 sky::Routine GameManager::MidLevelAdRoutine() {
   ShowInterstitialAd();
   // Infinity keeps the interval check from firing again while the ad is up.
-  adTimerStart = std::numeric_limits<float>::infinity();
+  adTimerStart_ = std::numeric_limits<float>::infinity();
   co_await sky::WaitRealSeconds(AD_RESUME_DELAY);
-  adTimerStart = sky::Time::realtimeSinceStartup();
+  adTimerStart_ = sky::Time::realtimeSinceStartup();
 }
 
 // ---- answers of the menus, the road map and the ad service ---------------------------------------------

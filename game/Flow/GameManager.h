@@ -21,6 +21,10 @@ class FieldTable;
 
 struct SfxConfig;
 
+namespace sky::test {
+struct GameArranger;
+}  // namespace sky::test
+
 class GameManager : public sky::Component {
  public:
   enum class State : int32_t {
@@ -40,8 +44,6 @@ class GameManager : public sky::Component {
   static sky::Ref<GameManager> instance;
 
   std::shared_ptr<const SfxConfig> sfxConfig;
-  State state = State::NONE;
-  float adTimerStart = 0;
   std::shared_ptr<sky::Material> groundMaterial;
   // Until the win and fail screens exist, a tap this long after the end restarts the level.
   bool restartOnTapAfterEnd = true;
@@ -60,7 +62,9 @@ class GameManager : public sky::Component {
   };
   Hooks hooks;
 
-  [[nodiscard]] State GetState() const { return state; }
+  [[nodiscard]] State GetState() const { return state_; }
+  // When the mid-level interstitial's 30 s started counting (game time); infinite while an ad shows.
+  [[nodiscard]] float AdTimerStart() const { return adTimerStart_; }
   [[nodiscard]] static State CurrentState();
   [[nodiscard]] static bool IsPlaying() { return CurrentState() == State::PLAYING; }
 
@@ -96,6 +100,11 @@ class GameManager : public sky::Component {
   void MoveAppToBackground();
   [[nodiscard]] static bool PrimaryPointerDown();
 
+  // Test worlds hold the game in the state a case needs through this door (tests/support).
+  friend struct sky::test::GameArranger;
+
+  State state_ = State::NONE;
+  float adTimerStart_ = 0;
   // The authored sound group registered as sfxConfig when none was given by code.
   std::string sfxConfigGroup_ = "game";
   float endTime_ = 0;

@@ -5,7 +5,7 @@
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
 #include "game/Characters/Character.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Characters/Roster.h"
 
 SKY_COMPONENT(Dummy, "Dummy") {}
 
@@ -29,10 +29,10 @@ void Dummy::Start() {
 }
 
 void Dummy::Update() {
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return;
+  const sky::RaceState* race = sky::RaceState::Current();
+  if (race == nullptr) return;
   const sky::Vector3 center = transform().position();
   // The dummy's knock ignores canBeKnocked: nobody is immune to it.
-  for (Character* character : CharactersInReach(center, generator->GetAllCharacters()))
+  for (Character* character : CharactersInReach(center, sky::Roster(*race)))
     character->SetKnockDown(center);
 }

@@ -27,12 +27,18 @@
 #include "game/Camera/EnvironmentController.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/Podium.h"
+#include "game/Characters/Roster.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
+#include "game/Looks/CharacterColorManager.h"
 
 sky::Ref<LevelGenerator> LevelGenerator::instance;
+
+sky::RaceState* sky::RaceState::Current() {
+  LevelGenerator* generator = LevelGenerator::instance.Get();
+  return generator != nullptr ? &generator->Race() : nullptr;
+}
 
 SKY_COMPONENT(LevelGenerator, "LevelGenerator") {}
 
@@ -101,21 +107,21 @@ std::string LevelGenerator::GetTemplatePath(LevelType levelType, int levelNumber
 
 void LevelGenerator::OnLoadLevel(LevelType levelType, int levelNumber) {
   StopAllRoutines();
-  if (sky::GameObject* previous = level.Get()) {
+  if (sky::GameObject* previous = race_.level.Get()) {
     ReturnPooledObjects(*previous);
     // Switched off at once so that nothing of the old level runs against the new registry this frame.
     previous->SetActive(false);
     Utils::CSceneObject::DestroySafe(previous);
   }
-  Player.Reset();
-  NonPlayers.clear();
-  LevelStages.clear();
-  surface.Reset();
-  levelReady = false;
-  wasBonus = levelType == LevelType::BONUS;
+  race_.player.Reset();
+  race_.nonPlayers.clear();
+  race_.stages.clear();
+  surface_.Reset();
+  race_.levelReady = false;
+  race_.wasBonus = levelType == LevelType::BONUS;
 
   sky::GameObject* root = sky::GameObject::Create(LEVEL_ROOT_NAME);
-  level = root;
+  race_.level = root;
   const std::string path = GetTemplatePath(levelType, levelNumber);
   sky::GameObject* map = sky::Resources::Instantiate(path, &root->transform());
   if (map == nullptr) {
@@ -126,10 +132,10 @@ void LevelGenerator::OnLoadLevel(LevelType levelType, int levelNumber) {
   map->transform().SetLocalPosition(sky::Vector3::Zero());
   map->transform().SetLocalRotation(sky::Quaternion::Identity());
 
-  surface = map->GetComponent<sky::NavMeshSurface>();
+  surface_ = map->GetComponent<sky::NavMeshSurface>();
   for (LevelStage* stage : map->GetComponentsInChildren<LevelStage>())
-    LevelStages.emplace_back(stage);
-  for (CraftableBridge* bridge : AllBridges(LevelStages))
+    race_.stages.emplace_back(stage);
+  for (CraftableBridge* bridge : AllBridges(race_.stages))
     bridge->Spawn();
   StartRoutine(BakeRoutine());
 }
@@ -163,7 +169,7 @@ void LevelGenerator::ReturnPooledObjects(sky::GameObject& root) {
 // The template settles over a few physics steps before anything is measured or built on it.
 sky::Routine LevelGenerator::BakeRoutine() {
   co_await sky::WaitPhysicsStep();
-  for (CraftableBridge* bridge : AllBridges(LevelStages))
+  for (CraftableBridge* bridge : AllBridges(race_.stages))
     bridge->SetPiecesAngle();
   co_await sky::WaitPhysicsStep();
   co_await sky::WaitPhysicsStep();
@@ -198,7 +204,7 @@ sky::Routine LevelGenerator::BakeRoutine() {
     colors.push_back(colorManager->GetRandomColor());
   std::vector<int> spawnOrder(static_cast<size_t>(characterCount));
   std::iota(spawnOrder.begin(), spawnOrder.end(), 0);
-  if (sky::NavMeshSurface* main = surface.Get()) {
+  if (sky::NavMeshSurface* main = surface_.Get()) {
     BuildSurface(*main, sky::LogLevel::Error);
     if (sky::Transform* craft = main->transform().Find(CRAFT_SURFACE_NAME))
       if (auto* craftSurface = craft->gameObject().GetComponent<sky::NavMeshSurface>())
@@ -209,16 +215,16 @@ sky::Routine LevelGenerator::BakeRoutine() {
   co_await sky::WaitPhysicsStep();
 
   // Placement.
-  for (CraftableBridge* bridge : AllBridges(LevelStages))
+  for (CraftableBridge* bridge : AllBridges(race_.stages))
     bridge->MakeCraftPiecesInvisible();
   Utils::CRandom::Shuffle(spawnOrder);
-  NonPlayers.clear();
+  race_.nonPlayers.clear();
   LevelPool* pool = LevelPool::instance.Get();
-  if (pool == nullptr || !level) {
+  if (pool == nullptr || !race_.level) {
     sky::Log::Error("LevelGenerator: no level pool; nobody is placed", this);
     co_return;
   }
-  sky::Transform* root = &level->transform();
+  sky::Transform* root = &race_.level->transform();
   auto place = [&](sky::GameObject* object, int k) {
     const sky::Transform* spawn = spawnPlaces[static_cast<size_t>(spawnOrder[static_cast<size_t>(k)])];
     object->transform().SetPositionAndRotation(spawn->position(), spawn->rotation());
@@ -230,7 +236,7 @@ sky::Routine LevelGenerator::BakeRoutine() {
                     this);
     co_return;
   }
-  Player = player;
+  race_.player = player;
   place(playerObject, 0);
   player->SetColor(colors[0]);
   for (int k = 1; k < characterCount; ++k) {
@@ -241,16 +247,16 @@ sky::Routine LevelGenerator::BakeRoutine() {
           "LevelGenerator: the opponent template has no NonPlayerCharacter; opponents are missing", this);
       break;
     }
-    NonPlayers.emplace_back(opponent);
+    race_.nonPlayers.emplace_back(opponent);
     place(opponentObject, k);
     opponent->SetColor(colors[static_cast<size_t>(k)]);
   }
-  colors.resize(1 + NonPlayers.size());
+  colors.resize(1 + race_.nonPlayers.size());
 
   // The chest room decides whether a key hides in this level; without one there is none.
   const int keyStage = -1;
-  for (size_t i = 0; i < LevelStages.size(); ++i)
-    if (LevelStage* stage = LevelStages[i].Get()) stage->Init(static_cast<int>(i) == keyStage);
+  for (size_t i = 0; i < race_.stages.size(); ++i)
+    if (LevelStage* stage = race_.stages[i].Get()) stage->Init(static_cast<int>(i) == keyStage);
   firstStage->ShowColors(colors);
 
   if (CameraController* camera = MainCameraController()) camera->SetTarget(&player->transform(), true);
@@ -259,32 +265,33 @@ sky::Routine LevelGenerator::BakeRoutine() {
     if (firstStage->transform().position().y < LOW_FIRST_STAGE_Y && !firstBridges.empty())
       environment->SetIslandsZ(firstBridges.front()->transform().position().z + ISLANDS_Z_OFFSET);
   }
-  levelReady = true;
+  race_.levelReady = true;
 }
 
 // ---- registry -------------------------------------------------------------------------------------------
 
+sky::NavMeshSurface* LevelGenerator::GetSurface() const {
+  return surface_.Get();
+}
+
+PlayerCharacter* LevelGenerator::GetPlayer() const {
+  return race_.player.Get();
+}
+
 std::vector<Character*> LevelGenerator::GetAllCharacters() const {
-  std::vector<Character*> characters;
-  if (Player) characters.push_back(Player.Get());
-  for (const sky::Ref<NonPlayerCharacter>& opponent : NonPlayers)
-    if (opponent) characters.push_back(opponent.Get());
-  return characters;
+  return sky::Roster(race_);
 }
 
 int LevelGenerator::GetPlayerProgress() const {
-  const int stageCount = GetStageCount();
-  if (stageCount == 0 || !Player) return 0;
-  return std::clamp(Player->currentStage * 100 / stageCount, 0, 100);
+  return sky::PlayerProgress(race_);
 }
 
 LevelStage* LevelGenerator::GetStage(int index) const {
-  if (index < 0 || index >= GetStageCount()) return nullptr;
-  return LevelStages[static_cast<size_t>(index)].Get();
+  return sky::RaceStage(&race_, index);
 }
 
 Podium* LevelGenerator::GetPodium() const {
-  return level ? level->GetComponentInChildren<Podium>() : nullptr;
+  return race_.level ? race_.level->GetComponentInChildren<Podium>() : nullptr;
 }
 
 void LevelGenerator::RankExceptPlayer() {
@@ -293,7 +300,7 @@ void LevelGenerator::RankExceptPlayer() {
 
 sky::Routine LevelGenerator::GeneratePowerUps() {
   while (true) {
-    LevelStage* stage = Player ? GetStage(Player->currentStage) : nullptr;
+    LevelStage* stage = race_.player ? GetStage(race_.player->CurrentStageIndex()) : nullptr;
     if (stage == nullptr) {
       co_await sky::NextFrame();
       continue;
@@ -306,20 +313,21 @@ sky::Routine LevelGenerator::GeneratePowerUps() {
 // ---- play and the end of a level ------------------------------------------------------------------------
 
 void LevelGenerator::OnPlay() {
-  wasBonus = BonusLevelActive();
-  ComputeCollectibleHeight(wasBonus);
+  race_.wasBonus = BonusLevelActive();
+  ComputeCollectibleHeight(race_.wasBonus);
 }
 
 void LevelGenerator::ComputeCollectibleHeight(bool bonus) {
   if (bonus) {
-    CollectibleHeight = BONUS_COLLECTIBLE_HEIGHT;
+    race_.collectibleHeight = BONUS_COLLECTIBLE_HEIGHT;
     return;
   }
   const LevelStage* firstStage = GetStage(0);
   const Block* block =
       firstStage != nullptr ? firstStage->gameObject().GetComponentInChildren<Block>() : nullptr;
   if (block == nullptr) return;  // no block laid out: the last height stands
-  CollectibleHeight = Utils::CMath::GetBounds(block->gameObject(), false).size().y + COLLECTIBLE_HEIGHT_GAP;
+  race_.collectibleHeight =
+      Utils::CMath::GetBounds(block->gameObject(), false).size().y + COLLECTIBLE_HEIGHT_GAP;
 }
 
 void LevelGenerator::OnSkinChanged(const std::string& type, const UnlockableSkin* skin) {
@@ -331,14 +339,14 @@ void LevelGenerator::OnSkinChanged(const std::string& type, const UnlockableSkin
                     this);
     return;
   }
-  CollectibleHeight = Utils::CMath::GetBounds(*model, false).size().y + COLLECTIBLE_HEIGHT_GAP;
+  race_.collectibleHeight = Utils::CMath::GetBounds(*model, false).size().y + COLLECTIBLE_HEIGHT_GAP;
   sky::Engine::Current().DestroyImmediate(model);
 }
 
 void LevelGenerator::OnSkinPreviewEnd() {
   const bool bonus = BonusLevelActive();
   ComputeCollectibleHeight(bonus);
-  if (!bonus && Player) Player->SetBlocksHeight();
+  if (!bonus && race_.player) race_.player->SetBlocksHeight();
 }
 
 void LevelGenerator::OnWin() {
@@ -347,27 +355,28 @@ void LevelGenerator::OnWin() {
 
 void LevelGenerator::OnFail() {
   // A player that fell or got stuck is already marked failed: the camera stays on it.
-  if (Player && !Player->failed) OnEnd();
+  if (race_.player && !race_.player->HasFailed()) OnEnd();
 }
 
 std::vector<Character*> LevelGenerator::OrderForEnd(std::vector<Character*> characters) {
   std::stable_sort(characters.begin(), characters.end(), [](const Character* a, const Character* b) {
-    if (a->currentStage != b->currentStage) return a->currentStage > b->currentStage;
+    if (a->CurrentStageIndex() != b->CurrentStageIndex())
+      return a->CurrentStageIndex() > b->CurrentStageIndex();
     return a->transform().position().z > b->transform().position().z;
   });
-  std::erase_if(characters, [](const Character* c) { return c->failed; });
+  std::erase_if(characters, [](const Character* c) { return c->HasFailed(); });
   return characters;
 }
 
 void LevelGenerator::OnEnd() {
-  if (wasBonus) return;
+  if (race_.wasBonus) return;
   StopAllRoutines();
   const std::vector<Character*> order = OrderForEnd(GetAllCharacters());
   if (order.empty()) return;
   if (CameraController* camera = MainCameraController())
     camera->SetTarget(&order.front()->transform(), false);
   // Someone reached the podium (not a skip): the front runners take their places on it.
-  if (!order.front()->won) return;
+  if (!order.front()->HasWon()) return;
   std::vector<sky::Ref<Character>> ranked;
   for (Character* character : order)
     ranked.emplace_back(character);
@@ -390,9 +399,9 @@ sky::Routine LevelGenerator::RankRoutine(std::vector<sky::Ref<Character>> order)
 }
 
 void LevelGenerator::OnSkip() {
-  if (Player) {
+  if (race_.player) {
     if (const Podium* podium = GetPodium()) {
-      Player->Rank(1, podium->GetRankPosition(1));
+      race_.player->Rank(1, podium->GetRankPosition(1));
     } else {
       sky::Log::Warning("LevelGenerator: the level has no Podium; the skipped level ends without ranking",
                         this);

@@ -1,7 +1,7 @@
 #pragma once
-// Turns a level number into a playable level and is the registry of the level being played: the player,
-// the opponents, the stages and the height of one stacked block. At the end of a level it chooses whom the
-// camera follows.
+// Turns a level number into a playable level: builds the template, places the player and the opponents and
+// fills the race's shared state (RaceState) that the pieces of the level read. At the end of a level it
+// chooses whom the camera follows.
 #include <vector>
 
 #include "Framework/Core/LevelType.h"
@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/Race/RaceState.h"
 
 namespace sky {
 class GameObject;
@@ -39,19 +40,23 @@ class LevelGenerator : public sky::Component {
 
   static sky::Ref<LevelGenerator> instance;
 
-  sky::Ref<sky::GameObject> level;
-  sky::Ref<PlayerCharacter> Player;
-  std::vector<sky::Ref<NonPlayerCharacter>> NonPlayers;
-  std::vector<sky::Ref<LevelStage>> LevelStages;
-  sky::Ref<sky::NavMeshSurface> surface;
-  float CollectibleHeight = 0.35f;
-  bool wasBonus = false;
+  // The race this builder fills; test worlds that build a race by hand fill it here.
+  [[nodiscard]] sky::RaceState& Race() { return race_; }
+  [[nodiscard]] const sky::RaceState& Race() const { return race_; }
+  [[nodiscard]] sky::GameObject* GetLevel() const { return race_.level.Get(); }
+  [[nodiscard]] PlayerCharacter* GetPlayer() const;
+  [[nodiscard]] const std::vector<sky::Ref<NonPlayerCharacter>>& GetNonPlayers() const {
+    return race_.nonPlayers;
+  }
+  [[nodiscard]] sky::NavMeshSurface* GetSurface() const;
+  [[nodiscard]] float GetCollectibleHeight() const { return race_.collectibleHeight; }
+  [[nodiscard]] bool WasBonus() const { return race_.wasBonus; }
   // Set when the bake routine has placed everybody and laid out the stages.
-  bool levelReady = false;
+  [[nodiscard]] bool IsLevelReady() const { return race_.levelReady; }
 
   [[nodiscard]] std::vector<Character*> GetAllCharacters() const;
   [[nodiscard]] int GetPlayerProgress() const;
-  [[nodiscard]] int GetStageCount() const { return static_cast<int>(LevelStages.size()); }
+  [[nodiscard]] int GetStageCount() const { return static_cast<int>(race_.stages.size()); }
   [[nodiscard]] LevelStage* GetStage(int index) const;
   [[nodiscard]] Podium* GetPodium() const;
   // Whom the camera follows at the end: furthest stage first, then furthest along z (a stable order, so the
@@ -83,4 +88,7 @@ class LevelGenerator : public sky::Component {
   // Puts the first characters of `order` on the podium's places, first place first.
   sky::Routine RankRoutine(std::vector<sky::Ref<Character>> order);
   void ComputeCollectibleHeight(bool bonus);
+
+  sky::RaceState race_;
+  sky::Ref<sky::NavMeshSurface> surface_;
 };

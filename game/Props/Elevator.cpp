@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Race/RaceState.h"
 
 SKY_ENUM(Elevator::State, {"DOWN", Elevator::State::DOWN}, {"MOVING_UP", Elevator::State::MOVING_UP},
          {"UP", Elevator::State::UP}, {"MOVING_DOWN", Elevator::State::MOVING_DOWN})
@@ -30,8 +30,8 @@ PlayerCharacter* PlayerBody(sky::Collider& other) {
 }
 
 sky::Transform* LevelRoot() {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  sky::GameObject* level = generator != nullptr ? generator->level.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  sky::GameObject* level = race != nullptr ? race->level.Get() : nullptr;
   return level != nullptr ? &level->transform() : nullptr;
 }
 

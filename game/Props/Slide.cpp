@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/SplineFollower.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(Slide, "Slide") {
   fields.Add("follower", &Slide::follower).Add("playerFollower", &Slide::playerFollower);
@@ -53,8 +53,8 @@ void Slide::OnComplete() {
   PlayerCharacter* rider = player.Get();
   if (rider == nullptr) return;
   rider->SlideCompleted();
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  sky::GameObject* level = generator != nullptr ? generator->level.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  sky::GameObject* level = race != nullptr ? race->level.Get() : nullptr;
   rider->transform().SetParent(level != nullptr ? &level->transform() : nullptr, true);
   if (path != nullptr) rider->transform().SetPosition(path->transform().position());
 }

@@ -23,6 +23,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Characters/Character.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 
 namespace sky::test {
@@ -41,16 +42,15 @@ inline std::string SourcePath(const std::string& relative) {
   return std::string(SKYSTAIRS_SOURCE_DIR) + "/" + relative;
 }
 
-class CharacterWorld : public ::testing::Test {
+class CharacterWorld : public sky::test::EngineFixture {
  protected:
   enum class Navigation { OFF, ON };
 
-  CharacterWorld(Navigation navigation, int randomSeed) {
+  CharacterWorld(Navigation navigation, int randomSeed) : sky::test::EngineFixture(STEP) {
     EXPECT_TRUE(PrepareGameData()) << log.Dump();
     CraftPiece::ResetSharedMaterials();
     Screen::SetSize(576, 1280);
     Resources::SetRoot(SourcePath("assets"));
-    engine.UseVirtualClock(STEP);
     input = engine.AddModule<InputModule>();
     engine.AddModule<ui::UiModule>();
     if (navigation == Navigation::ON) engine.AddModule<NavigationModule>();
@@ -96,10 +96,6 @@ class CharacterWorld : public ::testing::Test {
     }
     return done();
   }
-
-  CaptureLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
   InputModule* input = nullptr;
 };
 

@@ -67,8 +67,8 @@ std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot) {
 bool AnOpponentWon() {
   const LevelGenerator* generator = LevelGenerator::instance.Get();
   if (generator == nullptr) return false;
-  for (const Ref<NonPlayerCharacter>& opponent : generator->NonPlayers)
-    if (opponent && opponent->won) return true;
+  for (const Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers)
+    if (opponent && opponent->HasWon()) return true;
   return false;
 }
 
@@ -76,9 +76,9 @@ RaceOutcome RunRace(const RaceSetup& setup) {
   RaceOutcome outcome;
   auto app = BootIntoRace(setup.level, setup.seed, setup.plan != RacePlan::BOT);
   const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (!app || generator == nullptr || !generator->Player) return outcome;
+  if (!app || generator == nullptr || !generator->Race().player) return outcome;
   // The player lives as long as the app: the level is not rebuilt while the race is watched.
-  PlayerCharacter* player = generator->Player.Get();
+  PlayerCharacter* player = generator->Race().player.Get();
   const bool botRaces = setup.plan == RacePlan::BOT;
   if (!botRaces) {
     Vector3 below = player->transform().position();
@@ -90,9 +90,9 @@ RaceOutcome RunRace(const RaceSetup& setup) {
   // podium. A player shut out of the next stage cannot come back, which ends it at once.
   const bool stopAtFall = botRaces && setup.stopWhenBotFalls;
   auto decided = [&] {
-    if (player->failed && player->canRevive) outcome.playerFell = true;
-    if (player->won || AnOpponentWon()) return true;
-    if (botRaces && player->failed && !player->canRevive) return true;
+    if (player->HasFailed() && player->CanRevive()) outcome.playerFell = true;
+    if (player->HasWon() || AnOpponentWon()) return true;
+    if (botRaces && player->HasFailed() && !player->CanRevive()) return true;
     return stopAtFall && outcome.playerFell;
   };
   const float start = Time::time();
@@ -100,11 +100,11 @@ RaceOutcome RunRace(const RaceSetup& setup) {
   outcome.seconds = Time::time() - start;
   if (!ended)
     outcome.result = RaceResult::UNDECIDED;
-  else if (player->won)
+  else if (player->HasWon())
     outcome.result = RaceResult::BOT_WON;
   else if (AnOpponentWon())
     outcome.result = RaceResult::OPPONENT_WON;
-  else if (player->failed && !player->canRevive)
+  else if (player->HasFailed() && !player->CanRevive())
     outcome.result = RaceResult::BOT_SHUT_OUT;
   else
     outcome.result = RaceResult::BOT_FELL;

@@ -34,8 +34,8 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/GameTypes.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Props/Water.h"
 
 namespace {

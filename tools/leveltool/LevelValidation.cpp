@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/Level/CharacterColorManager.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
 

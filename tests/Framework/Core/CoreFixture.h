@@ -12,16 +12,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenModule.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public sky::test::EngineFixture {
  protected:
-  CoreFixture() {
+  CoreFixture() : sky::test::EngineFixture(FRAME) {
     RegisterFrameworkCoreTypes();
-    engine.UseVirtualClock(FRAME);
     tweens = engine.AddModule<sky::TweenModule>();
     managers = sky::GameObject::Create("Managers");
     bus = managers->AddComponent<EventManager>();
@@ -40,15 +41,8 @@ class CoreFixture : public ::testing::Test {
   }
 
   [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
-    int count = 0;
-    for (const sky::LogRecord& record : log.Records())
-      if (record.level == level && record.message == exact) ++count;
-    return count;
+    return sky::test::CountLog(log, level, exact);
   }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   sky::TweenModule* tweens = nullptr;
   sky::GameObject* managers = nullptr;
   EventManager* bus = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/data/LayerNames.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/Expect.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ using sky::Bounds;
 using sky::Vector3;
 using Utils::CMath;
 
-void ExpectNear(Vector3 a, Vector3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using sky::test::ExpectNear;
 
 sky::GameObject* Box(const char* name, Vector3 size, Vector3 position, sky::Transform* parent = nullptr) {
   sky::GameObject* object = sky::GameObject::Create(name, parent);

@@ -13,17 +13,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 
 inline constexpr float FRAME = 1.0f / 60.0f;
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public sky::test::EngineFixture {
  protected:
-  AnimTest() {
+  AnimTest() : sky::test::EngineFixture(FRAME) {
     Resources::SetRoot(SKYSTAIRS_SOURCE_DIR "/assets");
     AnimationAssets::ClearCache();
-    engine.UseVirtualClock(FRAME);
     module = engine.AddModule<AnimationModule>();
   }
   ~AnimTest() override { AnimationAssets::ClearCache(); }
@@ -65,18 +66,10 @@ class AnimTest : public ::testing::Test {
       if (record.level == level) out += record.message + "\n";
     return out;
   }
-
-  CaptureLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
   AnimationModule* module = nullptr;
 };
 
-inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using sky::test::ExpectNear;
 
 inline void ExpectSameRotation(Quaternion actual, Quaternion expected, float degrees = 0.05f) {
   EXPECT_LT(Quaternion::Angle(actual, expected), degrees);

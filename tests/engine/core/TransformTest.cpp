@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using sky::test::ExpectNear;
 
 void ExpectSameRotation(Quaternion a, Quaternion b) {
   EXPECT_LT(Quaternion::Angle(a, b), 0.01f);

@@ -7,6 +7,7 @@
 #include "engine/data/LayerNames.h"
 #include "tests/engine/data/DataTestFixture.h"
 #include "tests/engine/data/DataTestTypes.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 namespace {
@@ -15,12 +16,6 @@ using sky::GameObject;
 using sky::Resources;
 
 constexpr float EPSILON = 1e-5f;
-
-void ExpectNear(sky::Vector3 actual, sky::Vector3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, EPSILON);
-  EXPECT_NEAR(actual.y, expected.y, EPSILON);
-  EXPECT_NEAR(actual.z, expected.z, EPSILON);
-}
 
 void ExpectSameRotation(sky::Quaternion actual, sky::Quaternion expected) {
   EXPECT_LT(sky::Quaternion::Angle(actual, expected), 1e-2f);
@@ -40,17 +35,17 @@ TEST_F(TemplateTest, NestedTemplateTakesOverridesAndAdditions) {
   EXPECT_EQ(level->transform().GetChild(2)->gameObject().name(), "Dummy");  // nested without a name
 
   GameObject& stage1 = At(level, "Stages/Stage1");
-  ExpectNear(stage1.transform().localPosition(), {0, 0, 10});
+  sky::test::ExpectNear(stage1.transform().localPosition(), {0, 0, 10}, EPSILON);
   ExpectSameRotation(stage1.transform().localRotation(), sky::Quaternion::Euler(0, 90, 0));
   GameObject& bridge = At(level, "Stages/Stage2/Bridge");
   EXPECT_EQ(bridge.tag(), "Bridge");
-  ExpectNear(bridge.transform().localScale(), {2, 1, 1});
+  sky::test::ExpectNear(bridge.transform().localScale(), {2, 1, 1}, EPSILON);
   EXPECT_EQ(Get<Spinner>(level, "Stages/Stage2/Bridge").steps, (std::vector<int>{1, 2, 3}));
 
   // The overridden copy: its own name and pose, the root's Spinner overridden, the Arm switched off and its
   // Spinner disabled, a component and a child added to its root.
   GameObject& dummy2 = At(level, "Dummy2");
-  ExpectNear(dummy2.transform().localPosition(), {4, 0, 0});
+  sky::test::ExpectNear(dummy2.transform().localPosition(), {4, 0, 0}, EPSILON);
   EXPECT_EQ(Get<Spinner>(level, "Dummy2").speed, 7);
   EXPECT_EQ(Get<Spinner>(level, "Dummy2").mood, Mood::ANGRY);  // not overridden: the nested file's value
   ASSERT_EQ(dummy2.components().size(), 2u);
@@ -63,7 +58,7 @@ TEST_F(TemplateTest, NestedTemplateTakesOverridesAndAdditions) {
   EXPECT_FALSE(arm2.activeSelf());
   EXPECT_EQ(Get<Spinner>(level, "Dummy2/Body/Arm").speed, 9);
   EXPECT_FALSE(Get<Spinner>(level, "Dummy2/Body/Arm").enabled());
-  ExpectNear(arm2.transform().localPosition(), {0.5f, 0, 0});
+  sky::test::ExpectNear(arm2.transform().localPosition(), {0.5f, 0, 0}, EPSILON);
 
   // The plain copy keeps the nested file's values.
   EXPECT_EQ(Get<Spinner>(level, "Dummy").speed, 2);
@@ -123,8 +118,9 @@ TEST_F(TemplateTest, InstancesAreIndependentAndShareTheCachedTemplate) {
   GameObject* b = Resources::Instantiate(*first, sky::Vector3{0, 0, 50}, sky::Quaternion::Euler(0, 180, 0));
   ASSERT_TRUE(a && b) << Errors();
   EXPECT_EQ(&a->transform().parent()->gameObject(), parent);
-  ExpectNear(a->transform().position(), {100, 0, 0});  // the template's local pose under the parent
-  ExpectNear(b->transform().position(), {0, 0, 50});
+  sky::test::ExpectNear(a->transform().position(), {100, 0, 0},
+                        EPSILON);  // the template's local pose under the parent
+  sky::test::ExpectNear(b->transform().position(), {0, 0, 50}, EPSILON);
   ExpectSameRotation(b->transform().rotation(), sky::Quaternion::Euler(0, 180, 0));
   Get<Spinner>(a, "Dummy2").speed = 99;
   EXPECT_EQ(Get<Spinner>(b, "Dummy2").speed, 7);
@@ -146,7 +142,7 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheCopyAndKeepsOthers) {
   ASSERT_NE(copy, nullptr) << Errors();
   EXPECT_EQ(log.Count(sky::LogLevel::Error), 0) << Errors();
   EXPECT_EQ(copy->transform().parent(), nullptr);
-  ExpectNear(copy->transform().position(), stages.transform().position());
+  sky::test::ExpectNear(copy->transform().position(), stages.transform().position(), EPSILON);
 
   Linker& copied = Get<Linker>(copy, "Stage1");
   Linker& original = Get<Linker>(level, "Stages/Stage1");
@@ -165,7 +161,7 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheCopyAndKeepsOthers) {
   EXPECT_EQ(Get<Linker>(dummyCopy, "Body").spinner.Get(), &Get<Spinner>(dummyCopy, ""));
   EXPECT_FALSE(At(dummyCopy, "Body/Arm").activeSelf());
   EXPECT_FALSE(Get<Spinner>(dummyCopy, "Body/Arm").enabled());
-  ExpectNear(dummyCopy->transform().localPosition(), {4, 0, 0});
+  sky::test::ExpectNear(dummyCopy->transform().localPosition(), {4, 0, 0}, EPSILON);
   ASSERT_EQ(dummyCopy->components().size(), 2u);
   EXPECT_EQ(dynamic_cast<FastSpinner&>(*dummyCopy->components()[1]).boost, 4);
 }
@@ -177,7 +173,7 @@ TEST_F(TemplateTest, CloneIsIndependentOfTheOriginal) {
   GameObject* copy = Resources::Instantiate(*level, sky::Vector3{0, 10, 0}, sky::Quaternion::Identity());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(engine.ObjectCount(), before * 2);
-  ExpectNear(copy->transform().position(), {0, 10, 0});
+  sky::test::ExpectNear(copy->transform().position(), {0, 10, 0}, EPSILON);
 
   Spinner& copied = Get<Spinner>(copy, "Stages/Stage2/Bridge");
   copied.speed = 42;

@@ -15,6 +15,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavigationModule.h"
 #include "tests/engine/nav/NavTestLevels.h"
+#include "tests/support/EngineFixture.h"
 
 namespace sky::test {
 namespace {
@@ -25,12 +26,9 @@ float Horizontal(Vector3 a, Vector3 b) {
   return Vector2::Distance({a.x, a.z}, {b.x, b.z});
 }
 
-class NavAgentTest : public ::testing::Test {
+class NavAgentTest : public sky::test::EngineFixture {
  protected:
-  NavAgentTest() {
-    engine.UseVirtualClock(STEP);
-    nav = engine.AddModule<NavigationModule>();
-  }
+  NavAgentTest() : sky::test::EngineFixture(STEP) { nav = engine.AddModule<NavigationModule>(); }
 
   uint64_t Build(const std::vector<BoxShape>& boxes) { return nav->AddSource({GeometryOf(boxes), {}}); }
   uint64_t BuildThreeIslands() {
@@ -61,10 +59,6 @@ class NavAgentTest : public ::testing::Test {
     return !agent.pathPending() && Vector3::Distance(agent.transform().position(), goal) < within &&
            agent.velocity().Magnitude() < 0.05f;
   }
-
-  CaptureLogSink log;
-  ScopedLogSink scopedLog{log};
-  Engine engine;
   NavigationModule* nav = nullptr;
 };
 

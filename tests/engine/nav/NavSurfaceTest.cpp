@@ -14,6 +14,7 @@
 #include "engine/nav/NavigationModule.h"
 #include "engine/physics/BoxCollider.h"
 #include "tests/engine/nav/NavTestLevels.h"
+#include "tests/support/EngineFixture.h"
 
 namespace sky::test {
 namespace {
@@ -21,12 +22,9 @@ namespace {
 constexpr int GROUND_LAYER = 3;
 constexpr int CRAFT_LAYER = 8;
 
-class NavSurfaceTest : public ::testing::Test {
+class NavSurfaceTest : public sky::test::EngineFixture {
  protected:
-  NavSurfaceTest() {
-    engine.UseVirtualClock(0.02f);
-    nav = engine.AddModule<NavigationModule>();
-  }
+  NavSurfaceTest() : sky::test::EngineFixture(0.02f) { nav = engine.AddModule<NavigationModule>(); }
 
   static BoxCollider* AddBox(Transform* parent, const BoxShape& shape, int layer, const char* name = "Box") {
     GameObject* object = GameObject::Create(name, parent);
@@ -57,10 +55,6 @@ class NavSurfaceTest : public ::testing::Test {
     (void)NavMesh::CalculatePath(from, to, path);
     return path.status;
   }
-
-  CaptureLogSink log;
-  ScopedLogSink scopedLog{log};
-  Engine engine;
   NavigationModule* nav = nullptr;
 };
 

@@ -9,16 +9,14 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationModule.h"
 #include "tests/engine/nav/NavTestLevels.h"
+#include "tests/support/EngineFixture.h"
 
 namespace sky::test {
 namespace {
 
-class NavWorldTest : public ::testing::Test {
+class NavWorldTest : public sky::test::EngineFixture {
  protected:
-  NavWorldTest() {
-    engine.UseVirtualClock(0.02f);
-    nav = engine.AddModule<NavigationModule>();
-  }
+  NavWorldTest() : sky::test::EngineFixture(0.02f) { nav = engine.AddModule<NavigationModule>(); }
 
   uint64_t AddBoxes(const std::vector<BoxShape>& boxes, NavMeshBuildSettings settings = {}) {
     return nav->AddSource({GeometryOf(boxes), settings});
@@ -29,10 +27,6 @@ class NavWorldTest : public ::testing::Test {
       all.push_back(box);
     return AddBoxes(all);
   }
-
-  CaptureLogSink log;
-  ScopedLogSink scopedLog{log};
-  Engine engine;
   NavigationModule* nav = nullptr;
 };
 

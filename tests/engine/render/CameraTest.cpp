@@ -4,15 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
+#include "tests/support/Expect.h"
 
 namespace sky {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance, const char* what) {
-  EXPECT_NEAR(a.x, b.x, tolerance) << what;
-  EXPECT_NEAR(a.y, b.y, tolerance) << what;
-  EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
+using sky::test::ExpectNear;
 
 // Screen state is process-wide; each test puts it back.
 class CameraTest : public ::testing::Test {

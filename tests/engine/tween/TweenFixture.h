@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/Expect.h"
 
 namespace sky::test {
 
@@ -42,11 +43,7 @@ class TweenFixture : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using sky::test::ExpectNear;
 
 inline void ExpectSameRotation(Quaternion actual, Quaternion expected, float degrees = 0.05f) {
   EXPECT_LT(Quaternion::Angle(actual, expected), degrees);

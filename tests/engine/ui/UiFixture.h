@@ -15,15 +15,15 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiModule.h"
 #include "tests/engine/ui/FakeFont.h"
+#include "tests/support/EngineFixture.h"
 
 namespace sky::test {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public sky::test::EngineFixture {
  protected:
-  UiFixture() {
+  UiFixture() : sky::test::EngineFixture(1.0f / 60.0f) {
     Screen::State() = ScreenState{};
     ui::SafeArea::ClearSimulatedInsets();
-    engine.UseVirtualClock(1.0f / 60.0f);
     input = engine.AddModule<InputModule>();
     module = engine.AddModule<ui::UiModule>();
     script = std::make_unique<ScriptedInput>(*input);
@@ -69,7 +69,6 @@ class UiFixture : public ::testing::Test {
     engine.Step();
   }
 
-  Engine engine;
   InputModule* input = nullptr;
   ui::UiModule* module = nullptr;
   std::unique_ptr<ScriptedInput> script;

@@ -21,7 +21,8 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Blocks/Block.h"
 #include "game/Blocks/Collectible.h"
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 
 namespace blocks_test {
@@ -31,12 +32,11 @@ inline const sky::Color RED{0.9f, 0.1f, 0.1f, 1};
 inline const sky::Color BLUE{0.1f, 0.2f, 0.9f, 1};
 inline const sky::Color GREEN{0.1f, 0.8f, 0.2f, 1};
 
-class BlockScene : public ::testing::Test {
+class BlockScene : public sky::test::EngineFixture {
  protected:
-  BlockScene() {
+  BlockScene() : sky::test::EngineFixture(STEP) {
     EXPECT_TRUE(sky::test::PrepareGameData());
     sky::Resources::SetRoot(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets");
-    engine.UseVirtualClock(STEP);
     engine.AddModule<sky::PhysicsModule>();
     engine.AddModule<sky::TweenModule>();
     sky::GameObject::Create("Managers")->AddComponent<EventManager>();
@@ -57,7 +57,7 @@ class BlockScene : public ::testing::Test {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetPosition(position);
     auto* block = object->GetComponent<Collectible>();
-    block->Init(stage);
+    block->Init(stage.gameObject(), stage.collectiblesParent.Get());
     return block;
   }
 
@@ -77,10 +77,6 @@ class BlockScene : public ::testing::Test {
     return *block.block->colorable.meshRenderer->sharedMaterials().at(0);
   }
   static sky::Color DrawnColor(const Collectible& block) { return DrawnMaterial(block).color(); }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
 };
 
 }  // namespace blocks_test

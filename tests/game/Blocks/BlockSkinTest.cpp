@@ -96,7 +96,7 @@ TEST_F(BlockSkinTest, AColourSkinChangeLeavesGameBlocksAlone) {
   Collectible* block = Shown(*stage, {0, 0.15f, 0}, RED);
   UnlockableSkin green = Skin("green", "Skins/Colors/Green");
   EventManager::Raise(Events::Skins::SkinChanged("color", &green));
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
 }
 
 TEST_F(BlockSkinTest, DisplayBlocksStackOnTheirSiblingsWithoutColliders) {

@@ -2,10 +2,11 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/Blocks/CharacterCollector.h"
 #include "game/Characters/Character.h"
-#include "game/Level/CharacterColorManager.h"
+#include "game/Characters/CharacterCollector.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace blocks_test {
 namespace {
@@ -20,7 +21,7 @@ class CharacterCollectorTest : public BlockScene {
     root->SetLayer(8);
     root->transform().SetPosition(feet);
     auto* character = root->AddComponent<Character>();
-    character->color = color;
+    sky::test::CharacterArranger::SetColor(*character, color);
     character->collectiblesParent = sky::GameObject::Create("Collectibles", &root->transform());
     character->collectiblesParent->transform().SetLocalPosition({0, 0.75f, -0.3f});
     sky::GameObject* collector = sky::GameObject::Create("Collector", &root->transform());
@@ -53,9 +54,9 @@ TEST_F(CharacterCollectorTest, AGreyDroppedBlockGoesToTheFirstCharacterOfAnyColo
   Seconds(4 * STEP);
   EXPECT_EQ(Carried(*blue), 1);
   EXPECT_EQ(block->transform().parent(), &blue->collectiblesParent->transform());
-  EXPECT_EQ(block->Color, BLUE);
+  EXPECT_EQ(block->ownerColor, BLUE);
   EXPECT_EQ(DrawnColor(*block), BLUE);
-  EXPECT_TRUE(block->Collected);
+  EXPECT_TRUE(block->collected);
 
   // Walking into the carrier's pick-up volume takes nothing from its stack.
   Character* green = MakeCharacter("Green", {0, 0, 0.2f}, GREEN);
@@ -70,7 +71,7 @@ TEST_F(CharacterCollectorTest, ABlockOfAnotherTeamStaysWhereItIs) {
   Seconds(6 * STEP);
   EXPECT_EQ(Carried(*blue), 0);
   EXPECT_EQ(red->transform().parent(), &stage->collectiblesParent->transform());
-  EXPECT_FALSE(red->Collected);
+  EXPECT_FALSE(red->collected);
 
   Character* redCharacter = MakeCharacter("Red", {0.3f, 0, 0}, RED);
   Seconds(4 * STEP);
@@ -86,7 +87,7 @@ TEST_F(CharacterCollectorTest, ABlockThatBecomesFreeWhileTouchedIsPickedUpWithou
   block->rb->SetIsKinematic(true);
   Seconds(2 * STEP);
   EXPECT_EQ(Carried(*blue), 1);
-  EXPECT_EQ(block->Color, BLUE);
+  EXPECT_EQ(block->ownerColor, BLUE);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/Level/CharacterColorManager.h"
+#include "game/Events/GameEvents.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
 
 namespace blocks_test {
@@ -27,7 +28,7 @@ TEST_F(CollectibleTest, LaidOutBlocksWaitHiddenAndGrowToFullSizeWhenShown) {
   EXPECT_LT(halfway, 1.0f);
   Seconds(Collectible::SHOW_DURATION / 2 + 2 * STEP);
   EXPECT_EQ(block->transform().localScale(), sky::Vector3::One());
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*block), RED);
   EXPECT_EQ(block->initialColor, RED) << "the first colour shown is the home colour";
 }
@@ -57,9 +58,9 @@ TEST_F(CollectibleTest, WhoMayCollectABlock) {
   for (const CollectCase& c : cases) {
     SCOPED_TRACE(c.name);
     block->fallen = c.fallen;
-    block->Collected = c.collected;
+    block->collected = c.collected;
     block->dontCheckColor = c.dontCheckColor;
-    block->Color = c.blockColor;
+    block->ownerColor = c.blockColor;
     EXPECT_EQ(block->CanBeCollected(c.asker), c.expected);
   }
 }
@@ -70,19 +71,19 @@ TEST_F(CollectibleTest, ADroppedBlockIsGreyLooseAndTakesTheColourOfWhoeverPicksI
   block->SetCollected(RED);
   block->SetPhysicsFree(true);
   block->SetFallen();
-  EXPECT_EQ(block->Color, CharacterColorManager::GRAY);
+  EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY);
   EXPECT_EQ(DrawnColor(*block), CharacterColorManager::GRAY);
   EXPECT_TRUE(block->fallen);
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_TRUE(block->block->physicsCollider->enabled());
   EXPECT_TRUE(block->block->trigger->enabled());
   EXPECT_FALSE(block->rb->isKinematic());
 
   ASSERT_TRUE(block->CanBeCollected(BLUE));
   block->SetCollected(BLUE);
-  EXPECT_EQ(block->Color, BLUE);
+  EXPECT_EQ(block->ownerColor, BLUE);
   EXPECT_EQ(DrawnColor(*block), BLUE);
-  EXPECT_TRUE(block->Collected);
+  EXPECT_TRUE(block->collected);
   EXPECT_FALSE(block->fallen);
   EXPECT_FALSE(block->block->trigger->enabled()) << "a carried block is not picked up again";
   EXPECT_FALSE(block->block->physicsCollider->enabled());
@@ -109,7 +110,7 @@ TEST_F(CollectibleTest, SpentOnItsHomeStageItComesBackHomeAndGrowsInItsHomeColou
   block->transform().SetParent(&backup->transform(), false);
   block->transform().SetLocalEulerAngles({0, 40, 0});
 
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   engine.Step();
   EXPECT_NE(block->transform().localScale(), sky::Vector3::One()) << "shrinking where it was spent";
   EXPECT_EQ(block->transform().parent(), &backup->transform());
@@ -120,9 +121,9 @@ TEST_F(CollectibleTest, SpentOnItsHomeStageItComesBackHomeAndGrowsInItsHomeColou
   EXPECT_NEAR(sky::Vector3::Distance(block->transform().position(), home), 0, 1e-5f);
   EXPECT_NEAR(sky::Quaternion::Angle(block->transform().rotation(), sky::Quaternion::Identity()), 0, 1e-3f);
   EXPECT_LT(block->transform().localScale().y, 0.3f) << "it grows back from nothing";
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_TRUE(block->block->trigger->enabled());
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_TRUE(block->CanBeCollected(RED));
 
   Seconds(Collectible::SHOW_DURATION / 2);
@@ -138,9 +139,9 @@ TEST_F(CollectibleTest, ADroppedBlockSpentOnItsHomeStageReturnsInItsHomeColour) 
   block->SetCollected(RED);
   block->SetFallen();
   block->SetCollected(BLUE);  // an opponent took the grey block
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*block), RED);
   EXPECT_FALSE(block->fallen);
   EXPECT_FALSE(block->block->physicsCollider->enabled());
@@ -166,7 +167,7 @@ TEST_F(CollectibleTest, BlocksSpentAwayFromHomeAndExtraBlocksAreUsedUp) {
     block->canNotRestore = c.extraBlock;
     block->SetCollected(RED);
     LevelStage& spentOn = c.spentAtHome ? *first : *second;
-    block->Restore(spentOn);
+    block->Restore(spentOn.gameObject());
     Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
     EXPECT_FALSE(block->gameObject().activeSelf());
     EXPECT_EQ(block->transform().parent(), &spentOn.transform());
@@ -181,18 +182,18 @@ TEST_F(CollectibleTest, WhenThePlayerTakesAnOpponentsColourTheirBlocksSwap) {
   Collectible* blue = Shown(*stage, {2, 0.15f, 0}, BLUE);
   Collectible* green = Shown(*stage, {4, 0.15f, 0}, GREEN);
 
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, BLUE));
-  EXPECT_EQ(red->Color, BLUE);
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
+  EXPECT_EQ(red->ownerColor, BLUE);
   EXPECT_EQ(DrawnColor(*red), BLUE);
-  EXPECT_EQ(blue->Color, RED);
+  EXPECT_EQ(blue->ownerColor, RED);
   EXPECT_EQ(DrawnColor(*blue), RED);
-  EXPECT_EQ(green->Color, GREEN);
+  EXPECT_EQ(green->ownerColor, GREEN);
 
   // The home colour swaps too: a block spent afterwards comes home in its team's new colour.
   red->SetCollected(BLUE);
-  red->Restore(*stage);
+  red->Restore(stage->gameObject());
   Seconds(Collectible::RESTORE_SHRINK_DURATION + 2 * STEP);
-  EXPECT_EQ(red->Color, BLUE);
+  EXPECT_EQ(red->ownerColor, BLUE);
 }
 
 TEST_F(CollectibleTest, BlocksNotYetLaidOutIgnoreColourChanges) {
@@ -201,8 +202,8 @@ TEST_F(CollectibleTest, BlocksNotYetLaidOutIgnoreColourChanges) {
       sky::Resources::Instantiate("Blocks/CollectibleBrick", &stage->collectiblesParent->transform());
   auto* block = object->GetComponent<Collectible>();
   block->SetColor(RED);
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, BLUE));
-  EXPECT_EQ(block->Color, RED);
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, BLUE));
+  EXPECT_EQ(block->ownerColor, RED);
 }
 
 TEST_F(CollectibleTest, ATrailShowsAtFullOpacityThenFadesOutAndSwitchesOff) {
@@ -232,7 +233,7 @@ TEST_F(CollectibleTest, SpendingABlockEndsItsTrailAtOnce) {
   block->SetCollected(RED);
   block->StartRoutine(block->ShowTrail(0));
   Seconds(2 * STEP);
-  block->Restore(*stage);
+  block->Restore(stage->gameObject());
   EXPECT_FALSE(block->trailRenderers[0]->enabled());
 }
 

@@ -24,11 +24,14 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Props/Ladder.h"
+#include "tests/support/CharacterArranger.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
 namespace bridges_test {
@@ -39,13 +42,12 @@ constexpr float RUN = 0.5f;
 inline const sky::Color RED{0.9f, 0.1f, 0.1f, 1};
 inline const sky::Color BLUE{0.1f, 0.2f, 0.9f, 1};
 
-class BridgeScene : public ::testing::Test {
+class BridgeScene : public sky::test::EngineFixture {
  protected:
-  BridgeScene() {
+  BridgeScene() : sky::test::EngineFixture(STEP) {
     CraftPiece::ResetSharedMaterials();
     EXPECT_TRUE(sky::test::PrepareGameData());
     sky::Resources::SetRoot(std::string(SKYSTAIRS_SOURCE_DIR) + "/assets");
-    engine.UseVirtualClock(STEP);
     engine.AddModule<sky::PhysicsModule>();
     engine.AddModule<sky::TweenModule>();
     sky::GameObject* managers = sky::GameObject::Create("Managers");
@@ -54,7 +56,7 @@ class BridgeScene : public ::testing::Test {
     managers->SetActive(false);
     LevelGenerator::instance = managers->AddComponent<LevelGenerator>();
     GameManager::instance = managers->AddComponent<GameManager>();
-    GameManager::instance->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::PLAYING);
     stage = MakeStage("Stage0", {0, 0, 0});
   }
   ~BridgeScene() override { CraftPiece::ResetSharedMaterials(); }
@@ -113,13 +115,13 @@ class BridgeScene : public ::testing::Test {
     object->SetLayer(8);
     object->transform().SetPosition(feet);
     auto* player = object->AddComponent<PlayerCharacter>();
-    player->color = color;
+    sky::test::CharacterArranger::SetColor(*player, color);
     player->craftLayer = sky::LayerMask::Only(10);
     sky::GameObject* stack = sky::GameObject::Create("Collectibles", &object->transform());
     player->collectiblesParent = stack;
     for (int i = 0; i < blocks; ++i)
       sky::GameObject::Create("Block" + std::to_string(i), &stack->transform());
-    LevelGenerator::instance->Player = player;
+    LevelGenerator::instance->Race().player = player;
     return player;
   }
   static void SetBlocks(PlayerCharacter& player, int blocks) {
@@ -149,10 +151,6 @@ class BridgeScene : public ::testing::Test {
     for (int frames = static_cast<int>(seconds / STEP + 0.5f); frames > 0; --frames)
       engine.Step();
   }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   LevelStage* stage = nullptr;
   int bridgeCount = 0;
 };

@@ -2,9 +2,10 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/Bridges/CharacterCraftor.h"
 #include "game/Characters/Character.h"
+#include "game/Characters/CharacterCraftor.h"
 #include "tests/game/Bridges/BridgeScene.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace bridges_test {
 namespace {
@@ -17,7 +18,7 @@ class CharacterCraftorTest : public BridgeScene {
  protected:
   CharacterCraftorTest() {
     upper = MakeStage("Stage1", {0, PIECES * RISE, FOOT.z + PIECES * RUN + 6});
-    LevelGenerator::instance->LevelStages = {stage, upper};
+    LevelGenerator::instance->Race().stages = {stage, upper};
     bridge = MakeBridge(FOOT, PIECES);
   }
 
@@ -26,7 +27,7 @@ class CharacterCraftorTest : public BridgeScene {
     root->SetLayer(8);
     root->transform().SetPosition({-6, 0, 0});  // away from everything until placed
     auto* character = root->AddComponent<Character>();
-    character->color = color;
+    sky::test::CharacterArranger::SetColor(*character, color);
     character->collectiblesParent = sky::GameObject::Create("Collectibles", &root->transform());
     character->collectiblesBackupParent = sky::GameObject::Create("CollectiblesBackup", &root->transform());
     for (int i = 0; i < blocks; ++i)
@@ -72,18 +73,18 @@ TEST_F(CharacterCraftorTest, TouchingAPieceBuildsItWithABlockFromTheStack) {
 TEST_F(CharacterCraftorTest, AColourThatCompletedAGateCannotPassItAgainAnotherColourRecoloursIt) {
   Character* red = MakeBuilder("Red", RED, 0);
   Reach(*red, AtGate());
-  ASSERT_EQ(bridge->CompletedColor, RED);
-  EXPECT_EQ(red->currentStage, 1);
+  ASSERT_EQ(bridge->completedColor, RED);
+  EXPECT_EQ(red->CurrentStageIndex(), 1);
   EXPECT_EQ(bridge->coloredMeshMaterials.at(0)->color(), RED);
 
   Character* secondRed = MakeBuilder("SecondRed", RED, 0);
   Reach(*secondRed, AtGate());
-  EXPECT_EQ(secondRed->currentStage, 0) << "its colour already owns this gate";
+  EXPECT_EQ(secondRed->CurrentStageIndex(), 0) << "its colour already owns this gate";
 
   Character* blue = MakeBuilder("Blue", BLUE, 0);
   Reach(*blue, AtGate());
-  EXPECT_EQ(blue->currentStage, 1);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(blue->CurrentStageIndex(), 1);
+  EXPECT_EQ(bridge->completedColor, BLUE);
   EXPECT_EQ(bridge->coloredMeshMaterials.at(0)->color(), BLUE);
 }
 
@@ -91,8 +92,8 @@ TEST_F(CharacterCraftorTest, AReturnBridgesGateIsNeverPassed) {
   bridge->canReturn = true;
   Character* red = MakeBuilder("Red", RED, 0);
   Reach(*red, AtGate());
-  EXPECT_EQ(red->currentStage, 0);
-  EXPECT_EQ(bridge->CompletedColor, sky::Color(0, 0, 0, 0));
+  EXPECT_EQ(red->CurrentStageIndex(), 0);
+  EXPECT_EQ(bridge->completedColor, sky::Color(0, 0, 0, 0));
 }
 
 }  // namespace

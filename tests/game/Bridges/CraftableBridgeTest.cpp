@@ -56,8 +56,8 @@ TEST_F(CraftableBridgeTest, AfterThePlayerHasLeftOnlyTheTopPieceBlocksTheWayBack
   MakePlayer(IN_FRONT, RED, 0);
   engine.Step();
   ASSERT_EQ(Walls(*bridge), "##########");
-  bridge->PlayerPassed = true;
-  way->PlayerPassed = true;
+  bridge->playerPassed = true;
+  way->playerPassed = true;
   engine.Step();
   EXPECT_EQ(Walls(*bridge), ".........#");
   EXPECT_EQ(Walls(*way), "..........");
@@ -69,7 +69,7 @@ TEST_F(CraftableBridgeTest, LadderBridgesNeverBlock) {
   MakePlayer(IN_FRONT, RED, 0);
   engine.Step();
   EXPECT_EQ(Walls(*ladder), "..........");
-  ladder->PlayerPassed = true;
+  ladder->playerPassed = true;
   engine.Step();
   EXPECT_EQ(Walls(*ladder), "..........");
 }
@@ -77,13 +77,13 @@ TEST_F(CraftableBridgeTest, LadderBridgesNeverBlock) {
 TEST_F(CraftableBridgeTest, WallsOnlyMoveWhilePlaying) {
   CraftableBridge* bridge = MakeBridge(FOOT);
   PlayerCharacter* player = MakePlayer(IN_FRONT, RED, 3);
-  GameManager::instance->state = GameManager::State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::READY_TO_PLAY);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "##########") << "as the template has them";
-  GameManager::instance->state = GameManager::State::PLAYING;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::PLAYING);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "...#######");
-  GameManager::instance->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*GameManager::instance, GameManager::State::WON);
   SetBlocks(*player, 0);
   engine.Step();
   EXPECT_EQ(Walls(*bridge), "...#######");
@@ -122,7 +122,8 @@ TEST_F(CraftableBridgeTest, WithThreeBlocksAFreshBridgeCanBeClimbedThreeStepsHig
   controller->SetCenter({0, 0.85f, 0});
   controller->SetStepOffset(0.3f);
   body->AddComponent<Climber>();
-  GameManager::instance->state = GameManager::State::PAUSED;  // keep the walls as they are
+  sky::test::GameArranger::SetState(*GameManager::instance,
+                                    GameManager::State::PAUSED);  // keep the walls as they are
   Seconds(3);
   const sky::Vector3 feet = body->transform().position();
   const float wallZ = bridge->pieces[3]->transform().position().z;
@@ -136,10 +137,10 @@ TEST_F(CraftableBridgeTest, CompletingTheGatePaintsThisBridgeOnlyAndOpensItsDoor
   CraftableBridge* bridge = MakeBridge(FOOT, 4);
   CraftableBridge* other = MakeBridge(FOOT + sky::Vector3{6, 0, 0}, 4);
   ASSERT_EQ(bridge->coloredMeshMaterials.size(), 3u);
-  EXPECT_EQ(bridge->CompletedColor, sky::Color(0, 0, 0, 0));
+  EXPECT_EQ(bridge->completedColor, sky::Color(0, 0, 0, 0));
 
   bridge->SetCompleted(RED);
-  EXPECT_EQ(bridge->CompletedColor, RED);
+  EXPECT_EQ(bridge->completedColor, RED);
   for (const sky::Ref<sky::MeshRenderer>& mesh : bridge->coloredMeshes)
     EXPECT_EQ(mesh->sharedMaterials().at(0)->color(), RED);
   for (const sky::Ref<sky::MeshRenderer>& mesh : other->coloredMeshes)
@@ -153,7 +154,7 @@ TEST_F(CraftableBridgeTest, CompletingTheGatePaintsThisBridgeOnlyAndOpensItsDoor
   EXPECT_EQ(other->endGateDoorLeft->transform().localScale().x, 1);
 
   bridge->SetCompleted(BLUE, RED);
-  EXPECT_EQ(bridge->CompletedColor, BLUE) << "a later passer owns the gate";
+  EXPECT_EQ(bridge->completedColor, BLUE) << "a later passer owns the gate";
   EXPECT_EQ(bridge->coloredMeshes[0]->sharedMaterials().at(0)->color(), RED);
 }
 
@@ -178,7 +179,7 @@ TEST_F(CraftableBridgeTest, StepsAreLevelledUnlessTheBridgeIsALadder) {
 
 TEST_F(CraftableBridgeTest, ABridgeKnowsItsStageAndItsEnds) {
   CraftableBridge* bridge = MakeBridge(FOOT, 4);
-  EXPECT_EQ(bridge->GetStage(), stage);
+  EXPECT_EQ(sky::StageOfBridge(*bridge), stage);
   EXPECT_NEAR(sky::Vector3::Distance(bridge->endPosition(), FOOT + sky::Vector3{0, 4 * RISE, 4 * RUN + 0.5f}),
               0, 1e-5f);
   EXPECT_NEAR(sky::Vector3::Distance(bridge->startPosition(), FOOT + sky::Vector3{0, 0, -0.5f}), 0, 1e-5f);

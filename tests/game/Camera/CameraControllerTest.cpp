@@ -1,4 +1,6 @@
 #include "game/Camera/CameraController.h"
+#include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
 #include "tests/Framework/Core/CoreFixture.h"
+#include "tests/support/Expect.h"
 
 namespace {
 
@@ -24,11 +27,7 @@ using State = GameManager::State;
 
 constexpr float INITIAL_FAR_CLIP = 700;
 
-void ExpectNear(sky::Vector3 got, sky::Vector3 expected, float tolerance, const std::string& what) {
-  EXPECT_NEAR(got.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(got.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(got.z, expected.z, tolerance) << what;
-}
+using sky::test::ExpectNear;
 
 // Same rotation, whichever Euler triple describes it.
 void ExpectSameRotation(sky::Quaternion got, sky::Vector3 expectedEuler, const std::string& what) {
@@ -58,7 +57,7 @@ class CameraControllerTest : public CoreFixture {
     sky::GameObject* playerObject = sky::GameObject::Create("Player");
     playerObject->SetActive(false);
     player = playerObject->AddComponent<PlayerCharacter>();
-    level->Player = player;
+    level->Race().player = player;
     engine.Step();
   }
   ~CameraControllerTest() override { LevelGenerator::instance = nullptr; }
@@ -81,7 +80,7 @@ TEST_F(CameraControllerTest, TheSwingFollowsTheTargetsSideUpToTwentyUnitsAndIsZe
   const std::vector<Case> cases = {{0, 0},   {5, 6.25f}, {-10, -12.5f}, {20, 25},
                                    {35, 25}, {-20, -25}, {-1000, -25}};
   for (State state : {State::PLAYING, State::READY_TO_PLAY, State::WON, State::FAILED}) {
-    game->state = state;
+    sky::test::GameArranger::SetState(*game, state);
     const bool over = state == State::WON || state == State::FAILED;
     for (const Case& c : cases) {
       const float expected = over ? 0.0f : c.swing;
@@ -90,13 +89,13 @@ TEST_F(CameraControllerTest, TheSwingFollowsTheTargetsSideUpToTwentyUnitsAndIsZe
       EXPECT_FLOAT_EQ(controller->GetInitialAngle(c.x).x, 90 - controller->vertical) << "x " << c.x;
     }
   }
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   ExpectNear(controller->GetInitialPosition(35), controller->GetInitialPosition(20), 0, "clamped at 20");
   EXPECT_FLOAT_EQ(controller->GetHorizontal(-10), -controller->horizontal / 2);
 }
 
 TEST_F(CameraControllerTest, TheCameraSitsOnItsOrbitAndLooksStraightAtTheTarget) {
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   for (float x : {-35.0f, -10.0f, 0.0f, 7.5f, 20.0f}) {
     const sky::Vector3 offset = controller->GetInitialPosition(x);
     EXPECT_NEAR(offset.Magnitude(), controller->distance, 1e-4f) << x;
@@ -129,8 +128,8 @@ TEST_F(CameraControllerTest, LateFollowRunsOnlyDuringAndAfterPlayAndNeverAfterTh
   controller->SetTarget(&playerTransform(), false);
   for (const Case& c : cases) {
     const std::string what = "state " + std::to_string(int(c.state)) + (c.playerFailed ? " fallen" : "");
-    game->state = c.state;
-    player->failed = c.playerFailed;
+    sky::test::GameArranger::SetState(*game, c.state);
+    sky::test::CharacterArranger::SetFailed(*player, c.playerFailed);
     playerTransform().SetPosition({6, 3, 40});
     const sky::Vector3 before{-2, 20, 1};
     cameraTransform().SetPosition(before);
@@ -150,7 +149,7 @@ TEST_F(CameraControllerTest, LateFollowRunsOnlyDuringAndAfterPlayAndNeverAfterTh
 }
 
 TEST_F(CameraControllerTest, NoFollowWithoutATargetOrWithoutAPlayer) {
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   const sky::Vector3 before{1, 2, 3};
   cameraTransform().SetPosition(before);
   controller->target = nullptr;
@@ -158,20 +157,20 @@ TEST_F(CameraControllerTest, NoFollowWithoutATargetOrWithoutAPlayer) {
   ExpectNear(cameraTransform().position(), before, 0, "no target");
   controller->SetTarget(&playerTransform(), false);
   cameraTransform().SetPosition(before);
-  level->Player = nullptr;
+  level->Race().player = nullptr;
   engine.Step();
   ExpectNear(cameraTransform().position(), before, 0, "no player");
 }
 
 TEST_F(CameraControllerTest, SetTargetPlacesAtOnceOrGlidesToTheMovingTargetInHalfASecond) {
-  game->state = State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*game, State::READY_TO_PLAY);
   playerTransform().SetPosition({4, 2, 10});
   controller->SetTarget(&playerTransform(), false);
   ExpectNear(cameraTransform().position(), controller->GetPosition(), 1e-5f, "placed");
   ExpectSameRotation(cameraTransform().localRotation(), controller->GetAngle(), "placed");
 
   // At the end of a level the camera turns to whoever stands on the podium, who is still moving.
-  game->state = State::WON;
+  sky::test::GameArranger::SetState(*game, State::WON);
   sky::GameObject* leader = sky::GameObject::Create("Leader");
   leader->transform().SetPosition({-8, 6, 60});
   const sky::Vector3 start = cameraTransform().position();
@@ -197,11 +196,11 @@ TEST_F(CameraControllerTest, SetTargetPlacesAtOnceOrGlidesToTheMovingTargetInHal
 }
 
 TEST_F(CameraControllerTest, InitStopsAGlideAndPlacesTheCameraRelativeToTheOrigin) {
-  game->state = State::WON;
+  sky::test::GameArranger::SetState(*game, State::WON);
   playerTransform().SetPosition({10, 5, 30});
   controller->SetTarget(&playerTransform(), true);
   engine.StepFrames(5);
-  game->state = State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*game, State::READY_TO_PLAY);
   EventManager::Raise<Events::Core::Init>();
   engine.StepFrames(40);
   ExpectNear(cameraTransform().position(), controller->GetInitialPosition(0), 1e-5f, "initial place");
@@ -230,7 +229,7 @@ TEST_F(CameraControllerTest, AnOccludedWorldIsClippedAwayAndComesBackAtTheInitia
 }
 
 TEST_F(CameraControllerTest, TheSkinPreviewJumpsAsideAndTheFollowWaitsUntilItEnds) {
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   playerTransform().SetPosition({-5, 4, 25});
   controller->SetTarget(&playerTransform(), false);
   EventManager::Raise(Events::Skins::SkinPreviewStart("color"));

@@ -11,7 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Resources.h"
 #include "engine/render/RenderTypes.h"
-#include "game/Level/LevelPool.h"
+#include "game/Islands/LevelPool.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
 namespace {

@@ -28,14 +28,16 @@
 #include "engine/ui/UiTypes.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
+#include "game/Events/GameEvents.h"
 #include "game/Flow/GameManager.h"
 #include "game/GameTypes.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Props/Ladder.h"
 #include "tests/support/CharacterWorld.h"
+#include "tests/support/GameArranger.h"
 
 namespace characters_test {
 
@@ -53,7 +55,7 @@ struct RaisedEvents {
   std::vector<Events::Progression::Fail> fails;
   std::vector<Events::Progression::Win> wins;
   int playerStarts = 0;
-  std::vector<Events::Game::PlayerColorChange> colorChanges;
+  std::vector<sky::Events::Game::PlayerColorChange> colorChanges;
 };
 
 class CharacterScene : public sky::test::CharacterWorld {
@@ -70,16 +72,17 @@ class CharacterScene : public sky::test::CharacterWorld {
     LevelGenerator::instance = generator;
     game = managers->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
 
     listener = sky::GameObject::Create("Listener");
     EventManager::Listen<Events::Progression::Fail>(
         listener, [this](const Events::Progression::Fail& e) { raised.fails.push_back(e); });
     EventManager::Listen<Events::Progression::Win>(
         listener, [this](const Events::Progression::Win& e) { raised.wins.push_back(e); });
-    EventManager::Listen<Events::Game::PlayerStart>(listener, [this] { ++raised.playerStarts; });
-    EventManager::Listen<Events::Game::PlayerColorChange>(
-        listener, [this](const Events::Game::PlayerColorChange& e) { raised.colorChanges.push_back(e); });
+    EventManager::Listen<sky::Events::Game::PlayerStart>(listener, [this] { ++raised.playerStarts; });
+    EventManager::Listen<sky::Events::Game::PlayerColorChange>(
+        listener,
+        [this](const sky::Events::Game::PlayerColorChange& e) { raised.colorChanges.push_back(e); });
 
     stage0 = MakeStage("Stage0", {0, 0, 0}, 2, {{-2, 0.15f, -4}, {2, 0.15f, -4}});
   }
@@ -103,7 +106,7 @@ class CharacterScene : public sky::test::CharacterWorld {
         place->transform().SetPosition(spawns[i]);
       }
     }
-    generator->LevelStages.emplace_back(stage);
+    generator->Race().stages.emplace_back(stage);
     return stage;
   }
 
@@ -136,7 +139,7 @@ class CharacterScene : public sky::test::CharacterWorld {
         sky::Resources::Instantiate(sky::TemplateRef("Characters/Player"), feet, sky::Quaternion::Identity());
     EXPECT_NE(object, nullptr) << log.Dump();
     auto* player = object->GetComponent<PlayerCharacter>();
-    generator->Player = player;
+    generator->Race().player = player;
     engine.Step();  // Start takes the colour skin's colour; the test's colour comes after it
     player->SetColor(color);
     return player;
@@ -147,7 +150,7 @@ class CharacterScene : public sky::test::CharacterWorld {
                                                           sky::Quaternion::Identity());
     EXPECT_NE(object, nullptr) << log.Dump();
     auto* opponent = object->GetComponent<NonPlayerCharacter>();
-    generator->NonPlayers.emplace_back(opponent);
+    generator->Race().nonPlayers.emplace_back(opponent);
     engine.Step();
     opponent->SetColor(color);
     return opponent;

@@ -6,9 +6,13 @@
 #include "engine/anim/Animator.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Characters/RagdollController.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelPool.h"
+#include "game/Events/GameEvents.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Characters/CharacterScene.h"
+#include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
+#include "tests/support/PlayerArranger.h"
 
 namespace characters_test {
 namespace {
@@ -23,7 +27,7 @@ Collectible* LayOutBlock(LevelStage& stage, sky::Vector3 at, const sky::Color& c
   EXPECT_NE(object, nullptr);
   object->transform().SetPosition(at);
   auto* block = object->GetComponent<Collectible>();
-  block->Init(stage);
+  block->Init(stage.gameObject(), stage.collectiblesParent.Get());
   block->Show(color);
   return block;
 }
@@ -43,10 +47,10 @@ TEST_F(CharacterTest, BlocksOfTheOwnColourAndDroppedOnesStackUpOnTheBackOthersSt
   Seconds(0.3f);
   ASSERT_EQ(player->GetCollectiblesCount(), 3);
   EXPECT_EQ(&foreign->transform().parent()->gameObject(), stage0->collectiblesParent.Get());
-  EXPECT_FALSE(foreign->Collected);
-  EXPECT_TRUE(dropped->Collected);
-  EXPECT_EQ(dropped->Color, RED) << "a grey block takes the collector's colour";
-  const float height = generator->CollectibleHeight;
+  EXPECT_FALSE(foreign->collected);
+  EXPECT_TRUE(dropped->collected);
+  EXPECT_EQ(dropped->ownerColor, RED) << "a grey block takes the collector's colour";
+  const float height = generator->Race().collectibleHeight;
   const Collectible* stacked[] = {own1, own2, dropped};
   for (int i = 0; i < 3; ++i) {
     const sky::Transform& t = stacked[i]->transform();
@@ -68,7 +72,7 @@ TEST_F(CharacterTest, SetBlocksHeightRelaysTheStackAndExplodingScattersItAsFreeB
   for (Collectible* block : blocks)
     player->Collect(*block);
   Seconds(0.3f);
-  generator->CollectibleHeight = 0.5f;
+  generator->Race().collectibleHeight = 0.5f;
   player->SetBlocksHeight();
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(blocks[static_cast<size_t>(i)]->transform().localPosition().y,
@@ -81,7 +85,7 @@ TEST_F(CharacterTest, SetBlocksHeightRelaysTheStackAndExplodingScattersItAsFreeB
   Seconds(0.2f);
   for (Collectible* block : blocks) {
     EXPECT_EQ(block->transform().parent(), &stage0->collectiblesParent->transform());
-    EXPECT_TRUE(block->Collected) << "exploded blocks cannot be picked up again";
+    EXPECT_TRUE(block->collected) << "exploded blocks cannot be picked up again";
     EXPECT_FALSE(block->rb->isKinematic());
   }
   EXPECT_GT(blocks[0]->transform().position().y, y) << "thrown upwards";
@@ -105,7 +109,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
     const auto* block = stack[i]->gameObject().GetComponent<Collectible>();
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(block->canNotRestore);
-    EXPECT_TRUE(block->Collected) << "carried blocks are not picked up again";
+    EXPECT_TRUE(block->collected) << "carried blocks are not picked up again";
     EXPECT_NEAR(stack[i]->localPosition().y,
                 (0.3f + 0.05f) * static_cast<float>(i) * stack[i]->localScale().y, 1e-4f);
   }
@@ -118,7 +122,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
   EXPECT_LT(top.localScale().x, 0.5f);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(top.localScale().x, 1);
-  EXPECT_NEAR(top.localPosition().y, generator->CollectibleHeight * 11 * top.localScale().y, 1e-4f);
+  EXPECT_NEAR(top.localPosition().y, generator->Race().collectibleHeight * 11 * top.localScale().y, 1e-4f);
 
   CraftableBridge* bridge = MakeBridge(*stage0, AWAY, 3);
   auto* spent = top.gameObject().GetComponent<Collectible>();
@@ -130,7 +134,7 @@ TEST_F(CharacterTest, ExtraBlocksJoinTheStackAndVanishWhenSpent) {
 
 TEST_F(CharacterTest, AHatSkinReplacesWhateverTheHeadWore) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
-  sky::Transform* head = player->animator->GetBoneTransform(sky::HumanBone::HEAD);
+  sky::Transform* head = player->GetAnimator()->GetBoneTransform(sky::HumanBone::HEAD);
   ASSERT_NE(head, nullptr);
   sky::Transform* headgear = head->Find("Headgear");
   ASSERT_NE(headgear, nullptr);
@@ -157,16 +161,17 @@ TEST_F(CharacterTest, QuickBuildsRaiseThePitchInStepsAndASecondsPauseResetsIt) {
   CraftableBridge* bridge = MakeBridge(*stage0, AWAY, 10);
   GiveBlocks(*player, 12);
   for (int k = 0; k < 10; ++k) {
-    EXPECT_NEAR(player->craftSoundPitch, 0.8f + 0.025f * static_cast<float>(k), 1e-4f) << "build " << k;
+    EXPECT_NEAR(player->Feedback()->CraftSoundPitch(), 0.8f + 0.025f * static_cast<float>(k), 1e-4f)
+        << "build " << k;
     player->Craft(*bridge->pieces[static_cast<size_t>(k)]);
     Frames(2);
   }
   EXPECT_EQ(player->GetCollectiblesCount(), 2);
   EXPECT_EQ(bridge->GetColorCraftPiecesCount(RED), 10);
-  EXPECT_TRUE(player->isCrafting);
+  EXPECT_TRUE(player->Feedback()->IsCrafting());
   Seconds(Character::CRAFT_SOUND_RESET_TIME + 0.05f);
-  EXPECT_FALSE(player->isCrafting);
-  EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_INIT);
+  EXPECT_FALSE(player->Feedback()->IsCrafting());
+  EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_INIT);
 }
 
 TEST_F(CharacterTest, ThePitchStopsRisingAtItsCeiling) {
@@ -175,7 +180,7 @@ TEST_F(CharacterTest, ThePitchStopsRisingAtItsCeiling) {
   GiveBlocks(*player, 30);
   for (const sky::Ref<CraftPiece>& piece : bridge->pieces)
     player->Craft(*piece);
-  EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_MAX);
+  EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_MAX);
 }
 
 TEST_F(CharacterTest, TouchingAPieceSpendsABlockOnlyWhenItIsNotOwnAndTheStackIsNotEmpty) {
@@ -202,17 +207,17 @@ TEST_F(CharacterTest, TouchingAPieceSpendsABlockOnlyWhenItIsNotOwnAndTheStackIsN
     CraftPiece& piece = *bridge->pieces[1];
     if (c.pieceColor != nullptr) piece.SetActive(*c.pieceColor);
     GiveBlocks(*player, c.blocks);
-    player->ladderBlockY = 7;
+    sky::test::PlayerArranger::SetLadderBlockY(*player, 7);
     player->Craft(piece);
     Frames(2);
     EXPECT_EQ(player->GetCollectiblesCount(), c.blocksAfter);
     EXPECT_EQ(piece.color, *c.colorAfter);
     if (c.finished) {
-      EXPECT_FLOAT_EQ(player->ladderBlockY, player->transform().position().y);
-      EXPECT_FALSE(player->isCrafting) << "nothing is built: no build sound";
-      EXPECT_FLOAT_EQ(player->craftSoundPitch, Character::CRAFT_PITCH_INIT);
+      EXPECT_FLOAT_EQ(player->LadderBlockY(), player->transform().position().y);
+      EXPECT_FALSE(player->Feedback()->IsCrafting()) << "nothing is built: no build sound";
+      EXPECT_FLOAT_EQ(player->Feedback()->CraftSoundPitch(), Character::CRAFT_PITCH_INIT);
     } else {
-      EXPECT_NE(player->ladderBlockY, 7.0f);
+      EXPECT_NE(player->LadderBlockY(), 7.0f);
     }
     sky::GameObject::Destroy(&player->gameObject());
     Frames(1);
@@ -240,9 +245,9 @@ TEST_F(CharacterTest, SpentBlocksGoHomeToGrowAgain) {
   player->Craft(*bridge->pieces[0]);
   Seconds(0.5f);
   EXPECT_EQ(player->GetCollectiblesCount(), 0);
-  EXPECT_FALSE(block->Collected);
+  EXPECT_FALSE(block->collected);
   EXPECT_NEAR(sky::Vector3::Distance(block->transform().position(), home), 0, 1e-4f);
-  EXPECT_EQ(block->Color, RED);
+  EXPECT_EQ(block->ownerColor, RED);
 }
 
 // ---- gates and stages ---------------------------------------------------------------------------------
@@ -266,15 +271,15 @@ class DoorTest : public CharacterScene {
 
 TEST_F(DoorTest, PassingTheGateMovesToTheNextStageAndTakesTheColourOffTheOldOne) {
   player->PassBridgeDoor(*bridge);
-  EXPECT_FALSE(player->controlable);
-  EXPECT_EQ(player->currentStage, 1);
-  EXPECT_EQ(bridge->CompletedColor, RED);
-  EXPECT_TRUE(bridge->PlayerPassed);
+  EXPECT_FALSE(player->IsControllable());
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
+  EXPECT_EQ(bridge->completedColor, RED);
+  EXPECT_TRUE(bridge->playerPassed);
   ASSERT_EQ(stage1->playerColors.size(), 1u);
   EXPECT_EQ(stage1->playerColors[0], RED);
   Seconds(0.3f);
   const sky::Vector3 landing = bridge->endPosition() + sky::Vector3{0, 0, 1};
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_NEAR(player->transform().position().z, landing.z, 0.05f);
   EXPECT_NEAR(player->transform().position().x, landing.x, 0.05f);
   EXPECT_FALSE(ownBlock->gameObject().activeSelf()) << "the player's colour leaves the stage it left";
@@ -304,7 +309,7 @@ TEST_F(DoorTest, GatesThatMayNotBePassedLeaveThePlayerWhereItIs) {
     const sky::Vector3 before = player->transform().position();
     player->PassBridgeDoor(*gate);
     Seconds(0.3f);
-    EXPECT_EQ(player->currentStage, 0);
+    EXPECT_EQ(player->CurrentStageIndex(), 0);
     EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), before), 0, 0.05f);
     EXPECT_TRUE(ownBlock->gameObject().activeSelf());
   }
@@ -314,8 +319,8 @@ TEST_F(DoorTest, AnotherColourPassingLaterRecoloursTheGate) {
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
   player->PassBridgeDoor(*bridge);
   opponent->PassBridgeDoor(*bridge);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
-  EXPECT_EQ(opponent->currentStage, 1);
+  EXPECT_EQ(bridge->completedColor, BLUE);
+  EXPECT_EQ(opponent->CurrentStageIndex(), 1);
 }
 
 TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
@@ -324,18 +329,18 @@ TEST_F(DoorTest, ThePlayerPassingTheLastGateWinsAndCelebratesFacingTheCamera) {
   CraftableBridge* last = MakeBridge(*stage1, {0, 2.5f, 12}, 3);
   GiveBlocks(*player, 2);
   player->PassBridgeDoor(*last);
-  EXPECT_EQ(player->currentStage, 2);
-  EXPECT_TRUE(player->won);
+  EXPECT_EQ(player->CurrentStageIndex(), 2);
+  EXPECT_TRUE(player->HasWon());
   ASSERT_EQ(raised.wins.size(), 1u);
   EXPECT_EQ(raised.wins[0].reward, PlayerCharacter::WIN_REWARD);
   EXPECT_FALSE(raised.wins[0].perfect);
   EXPECT_EQ(player->GetCollectiblesCount(), 0) << "the stack bursts";
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   Seconds(0.7f);
   EXPECT_NEAR(std::fabs(sky::Mathf::DeltaAngle(player->transform().eulerAngles().y, 180)), 0, 1);
-  EXPECT_TRUE(player->animator->IsTriggerSet("celebrate1") ||
-              player->animator->GetCurrentStateName() == "Celebrate" ||
-              player->animator->GetNextStateName() == "Celebrate");
+  EXPECT_TRUE(player->GetAnimator()->IsTriggerSet("celebrate1") ||
+              player->GetAnimator()->GetCurrentStateName() == "Celebrate" ||
+              player->GetAnimator()->GetNextStateName() == "Celebrate");
 }
 
 TEST_F(DoorTest, AnOpponentOnThePodiumFirstLosesTheRaceForThePlayerUnlessThePlayerHadFallen) {
@@ -345,10 +350,10 @@ TEST_F(DoorTest, AnOpponentOnThePodiumFirstLosesTheRaceForThePlayerUnlessThePlay
   };
   for (const Case& c : {Case{GameManager::State::PLAYING, 1}, Case{GameManager::State::FAILED, 0}}) {
     raised.fails.clear();
-    game->state = c.state;
+    sky::test::GameArranger::SetState(*game, c.state);
     NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
     opponent->ChangeStage(2, true);
-    EXPECT_TRUE(opponent->won);
+    EXPECT_TRUE(opponent->HasWon());
     ASSERT_EQ(raised.fails.size(), c.fails);
     if (c.fails > 0) {
       EXPECT_FALSE(raised.fails[0].canRevive);
@@ -366,13 +371,13 @@ TEST_F(CharacterTest, WhenEveryPlaceOfTheNextStageIsTakenThePlayerFailsAtOnceWit
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, 0});
   Frames(3);
   EXPECT_TRUE(raised.fails.empty());
-  opponent->currentStage = 1;
+  sky::test::CharacterArranger::SetStage(*opponent, 1);
   Frames(5);
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_EQ(raised.fails[0].progressPercent, 0);
   EXPECT_FALSE(raised.fails[0].canRevive);
-  EXPECT_TRUE(player->failed);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_TRUE(player->HasFailed());
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
 }
 
 TEST_F(CharacterTest, AnOpponentBlockedOutStopsWhereItIs) {
@@ -380,10 +385,10 @@ TEST_F(CharacterTest, AnOpponentBlockedOutStopsWhereItIs) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, 0});
   opponent->SetMovementComponentActive(true);
-  player->currentStage = 1;
+  sky::test::CharacterArranger::SetStage(*player, 1);
   Frames(2);
   EXPECT_FALSE(opponent->agent->enabled());
-  EXPECT_EQ(opponent->currentState, Character::State::IDLE);
+  EXPECT_EQ(opponent->GetState(), Character::State::IDLE);
   EXPECT_TRUE(raised.fails.empty());
 }
 
@@ -394,7 +399,7 @@ TEST_F(CharacterTest, AnOpponentFallingOffTakesItsColourOffItsStageAndVanishesLo
   Seconds(0.3f);
   opponent->transform().SetPosition({40, -3, 40});
   Frames(1);
-  EXPECT_TRUE(opponent->failed);
+  EXPECT_TRUE(opponent->HasFailed());
   EXPECT_TRUE(raised.fails.empty()) << "only the player's fall fails the level";
   Seconds(0.3f);
   EXPECT_FALSE(block->gameObject().activeSelf());
@@ -428,34 +433,34 @@ TEST_F(CharacterTest, StateChangesDriveTheAnimatorParameters) {
       {"knocked out", S::IDLE, S::NONE, false, S::NONE, false, nullptr},
   };
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
-  sky::Animator& animator = *player->animator;
+  sky::Animator& animator = *player->GetAnimator();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    player->currentState = c.from;
+    sky::test::CharacterArranger::SetState(*player, c.from);
     animator.SetBool("isRunning", c.from == S::RUNNING);
     for (const char* trigger : {"run", "reset", "fall"})
       animator.ResetTrigger(trigger);
     player->SetState(c.to, c.force);
-    EXPECT_EQ(player->currentState, c.result);
+    EXPECT_EQ(player->GetState(), c.result);
     EXPECT_EQ(animator.GetBool("isRunning"), c.isRunning);
     for (const char* trigger : {"run", "reset", "fall"})
       EXPECT_EQ(animator.IsTriggerSet(trigger), c.trigger != nullptr && std::string(c.trigger) == trigger)
           << trigger;
   }
-  player->currentState = S::IDLE;
+  sky::test::CharacterArranger::SetState(*player, S::IDLE);
   player->SetState(static_cast<S>(9));
-  EXPECT_EQ(player->currentState, S::IDLE);
+  EXPECT_EQ(player->GetState(), S::IDLE);
   EXPECT_GE(log.Count(sky::LogLevel::Error), 1);
 }
 
 TEST_F(CharacterTest, LandingFromAFallRunsWhileTheFingerIsDownAndStandsOtherwise) {
   PlayerCharacter* player = SpawnPlayer({0, 3, 0});
   Frames(1);
-  EXPECT_EQ(player->currentState, Character::State::FALLING);
+  EXPECT_EQ(player->GetState(), Character::State::FALLING);
   Seconds(1);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
   EXPECT_NEAR(player->transform().position().y, 0, 0.1f);
-  EXPECT_FALSE(player->animator->GetBool("isRunning"));
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isRunning"));
 }
 
 // ---- revive -------------------------------------------------------------------------------------------
@@ -464,10 +469,10 @@ TEST_F(CharacterTest, ReviveBringsThePlayerBackToASpawnPlaceOfItsStage) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   player->transform().SetPosition({0, -30, 50});
   Frames(2);
-  ASSERT_TRUE(player->failed);
+  ASSERT_TRUE(player->HasFailed());
   EventManager::Raise<Events::Progression::Revive>();
-  EXPECT_FALSE(player->failed);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_FALSE(player->HasFailed());
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
   const sky::Vector3 at = player->transform().position();
   bool onAPlace = false;
   for (const sky::Transform* place : stage0->GetSpawnPlaces())
@@ -484,16 +489,16 @@ TEST_F(CharacterTest, WithoutSpawnPlacesReviveUsesTheLastPassedGateOrTheStart) {
   (void)stage1;
 
   // Never passed a gate (moved on by a prop): back to the first stage's spawn places.
-  player->currentStage = 1;
-  player->failed = true;
+  sky::test::CharacterArranger::SetStage(*player, 1);
+  sky::test::CharacterArranger::SetFailed(*player, true);
   EventManager::Raise<Events::Progression::Revive>();
   EXPECT_NEAR(player->transform().position().z, -4, 1e-4f);
 
-  player->currentStage = 0;
+  sky::test::CharacterArranger::SetStage(*player, 0);
   player->PassBridgeDoor(*bridge);
   Seconds(0.3f);
   player->transform().SetPosition({20, -30, 20});
-  player->failed = true;
+  sky::test::CharacterArranger::SetFailed(*player, true);
   EventManager::Raise<Events::Progression::Revive>();
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), bridge->endPosition()), 0, 1e-4f);
   EXPECT_EQ(log.Count(sky::LogLevel::Error), 0) << log.Dump();
@@ -511,13 +516,13 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
   Frames(5);
   GiveBlocks(*player, 2);
   player->StartClimbLadder(*ladder);
-  EXPECT_TRUE(player->animator->GetBool("isClimbing"));
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isClimbing"));
   Frames(3);
   EXPECT_NEAR(player->transform().position().z, -0.68f, 1e-3f);
   player->Craft(*bridge->pieces[0]);
   player->Craft(*bridge->pieces[1]);
   const float cap = bridge->pieces[1]->transform().position().y;
-  EXPECT_FLOAT_EQ(player->ladderBlockY, cap);
+  EXPECT_FLOAT_EQ(player->LadderBlockY(), cap);
 
   TouchDown({288, 640});
   TouchMove({288, 700});  // stick forward: climb
@@ -527,18 +532,18 @@ TEST_F(CharacterTest, ClimbingStopsAtTheLastBuiltPieceOnceTheBlocksRunOut) {
     highest = std::max(highest, player->transform().position().y);
   }
   EXPECT_FLOAT_EQ(highest, cap);
-  EXPECT_FLOAT_EQ(player->animator->GetFloat("climbSpeed"), 1);
+  EXPECT_FLOAT_EQ(player->GetAnimator()->GetFloat("climbSpeed"), 1);
 
   // Building on with new blocks lifts the cap again.
   GiveBlocks(*player, 2);
   player->Craft(*bridge->pieces[2]);
-  EXPECT_EQ(player->ladderBlockY, std::numeric_limits<float>::max());
+  EXPECT_EQ(player->LadderBlockY(), std::numeric_limits<float>::max());
   Frames(5);
   EXPECT_GT(player->transform().position().y, cap);
 
   player->EndClimbLadder();
-  EXPECT_FALSE(player->isClimbingLadder);
-  EXPECT_FALSE(player->animator->GetBool("isClimbing"));
+  EXPECT_FALSE(player->IsClimbingLadder());
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isClimbing"));
 }
 
 // ---- colours and knock-downs --------------------------------------------------------------------------
@@ -549,10 +554,10 @@ TEST_F(CharacterTest, AnOpponentWearingThePlayersNewColourTakesTheOldOne) {
   // Without a skins collection nothing is current: the colour stays.
   EventManager::Raise(Events::Skins::SkinChanged("color", nullptr));
   EXPECT_TRUE(raised.colorChanges.empty());
-  EXPECT_EQ(player->color, RED);
+  EXPECT_EQ(player->GetColor(), RED);
   // The opponent wearing the player's new colour takes the old one.
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, GREEN));
-  EXPECT_EQ(opponent->color, RED);
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, GREEN));
+  EXPECT_EQ(opponent->GetColor(), RED);
 }
 
 TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile) {
@@ -565,14 +570,14 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
     player->Collect(*block);
   Seconds(0.3f);
   player->SetKnockDown({0, 0, -1});
-  EXPECT_EQ(player->currentState, Character::State::NONE);
+  EXPECT_EQ(player->GetState(), Character::State::NONE);
   EXPECT_TRUE(player->IsRagdolled());
   EXPECT_EQ(player->GetCollectiblesCount(), 0);
   for (Collectible* block : blocks) {
     EXPECT_TRUE(block->fallen);
-    EXPECT_EQ(block->Color, CharacterColorManager::GRAY);
+    EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY);
   }
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   EXPECT_TRUE(player->knockoutStars->activeSelf());
   // The body flies, lands and settles (at most 5 s), then gets up.
   float down = 0;
@@ -582,12 +587,12 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
   }
   ASSERT_FALSE(player->IsRagdolled()) << "still down after " << down << " s";
   EXPECT_LE(down, 5.5f);
-  EXPECT_FALSE(player->canBeKnocked) << "immune for two seconds after getting up";
+  EXPECT_FALSE(player->CanBeKnocked()) << "immune for two seconds after getting up";
   Seconds(1);
-  EXPECT_TRUE(player->characterController->enabled()) << "moving again once the get-up has played";
-  EXPECT_FALSE(player->canBeKnocked);
+  EXPECT_TRUE(player->GetCharacterController()->enabled()) << "moving again once the get-up has played";
+  EXPECT_FALSE(player->CanBeKnocked());
   Seconds(1.2f);
-  EXPECT_TRUE(player->canBeKnocked);
+  EXPECT_TRUE(player->CanBeKnocked());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Camera/CameraController.h"
 #include "tests/game/Characters/CharacterScene.h"
+#include "tests/support/GameArranger.h"
+#include "tests/support/PlayerArranger.h"
 
 namespace characters_test {
 namespace {
@@ -83,8 +85,8 @@ TEST_F(PlayerControlTest, TheStickSizesAreFixedFromTheScreenWhenThePlayerIsCreat
   sky::Screen::SetSize(1152, 2560);
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   sky::Screen::SetSize(576, 1280);
-  EXPECT_FLOAT_EQ(player->STICK_RADIUS, 30);
-  EXPECT_FLOAT_EQ(player->STICK_DEAD_ZONE, 6);
+  EXPECT_FLOAT_EQ(player->StickRadius(), 30);
+  EXPECT_FLOAT_EQ(player->StickDeadZone(), 6);
 }
 
 TEST_F(PlayerControlTest, ADragInsideTheDeadZoneNeitherMovesNorStarts) {
@@ -96,18 +98,18 @@ TEST_F(PlayerControlTest, ADragInsideTheDeadZoneNeitherMovesNorStarts) {
     TouchMove(CENTRE + sky::Vector2{dx, 0});
   Frames(10);
   EXPECT_EQ(raised.playerStarts, 0);
-  EXPECT_FLOAT_EQ(player->pointerMovement.SqrMagnitude(), 0);
+  EXPECT_FLOAT_EQ(player->PointerMovement().SqrMagnitude(), 0);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), before), 0, 1e-3f);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
 
   // Past the dead zone the first real drag starts the player, once.
   TouchMove(CENTRE + sky::Vector2{4, 0});
   TouchMove(CENTRE + sky::Vector2{10, 0});
   Frames(5);
   EXPECT_EQ(raised.playerStarts, 1);
-  EXPECT_NEAR(player->pointerMovement.x, 1, 1e-5f);
+  EXPECT_NEAR(player->PointerMovement().x, 1, 1e-5f);
   EXPECT_GT(player->transform().position().x, before.x + 0.5f);
-  EXPECT_EQ(player->currentState, Character::State::RUNNING);
+  EXPECT_EQ(player->GetState(), Character::State::RUNNING);
   TouchUp(CENTRE + sky::Vector2{10, 0});
   TouchDown(CENTRE);
   TouchMove(CENTRE + sky::Vector2{0, 30});
@@ -118,14 +120,14 @@ TEST_F(PlayerControlTest, TheCentreFollowsTheFingerSoThatReversingTakesEffectAtO
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   TouchDown(CENTRE);
   TouchMove(CENTRE + sky::Vector2{0, 100});
-  EXPECT_NEAR(player->pointerStartPosition.x, CENTRE.x, 1e-3f);
-  EXPECT_NEAR(player->pointerStartPosition.y, CENTRE.y + 100 - player->STICK_RADIUS, 1e-3f);
+  EXPECT_NEAR(player->PointerStartPosition().x, CENTRE.x, 1e-3f);
+  EXPECT_NEAR(player->PointerStartPosition().y, CENTRE.y + 100 - player->StickRadius(), 1e-3f);
   TouchMove(CENTRE + sky::Vector2{120, 100});
   const sky::Vector2 finger = CENTRE + sky::Vector2{120, 100};
-  EXPECT_NEAR(sky::Vector2::Distance(player->pointerStartPosition, finger), player->STICK_RADIUS, 1e-3f);
+  EXPECT_NEAR(sky::Vector2::Distance(player->PointerStartPosition(), finger), player->StickRadius(), 1e-3f);
   // Back the other way by a little more than the radius: the stick already points back.
   TouchMove(finger - sky::Vector2{20, 0});
-  EXPECT_LT(player->pointerMovement.x, -0.9f);
+  EXPECT_LT(player->PointerMovement().x, -0.9f);
 }
 
 TEST_F(PlayerControlTest, ATouchThatBeginsOnAButtonNeverSteers) {
@@ -143,8 +145,8 @@ TEST_F(PlayerControlTest, ATouchThatBeginsOnAButtonNeverSteers) {
   for (int i = 1; i <= 10; ++i)
     TouchMove(CENTRE + sky::Vector2{0, 40.0f * static_cast<float>(i)});  // off it and far away
   Frames(5);
-  EXPECT_FALSE(player->mouseDown);
-  EXPECT_FLOAT_EQ(player->pointerMovement.SqrMagnitude(), 0);
+  EXPECT_FALSE(player->IsMouseDown());
+  EXPECT_FLOAT_EQ(player->PointerMovement().SqrMagnitude(), 0);
   EXPECT_EQ(raised.playerStarts, 0);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), before), 0, 1e-3f);
   TouchUp(CENTRE + sky::Vector2{0, 400});
@@ -153,8 +155,8 @@ TEST_F(PlayerControlTest, ATouchThatBeginsOnAButtonNeverSteers) {
   TouchDown({288, 200}, 3);
   TouchMove({288, 260}, 3);
   Frames(3);
-  EXPECT_TRUE(player->mouseDown);
-  EXPECT_GT(player->pointerMovement.y, 0.99f);
+  EXPECT_TRUE(player->IsMouseDown());
+  EXPECT_GT(player->PointerMovement().y, 0.99f);
 }
 
 TEST_F(PlayerControlTest, WithTheCameraSwungAStraightUpDragRunsAlongTheSwungDirection) {
@@ -167,7 +169,7 @@ TEST_F(PlayerControlTest, WithTheCameraSwungAStraightUpDragRunsAlongTheSwungDire
     cameraObject->SetActive(false);
     auto* camera = cameraObject->AddComponent<CameraController>();
     camera->horizontal = std::fabs(swing);
-    player->cameraController = camera;
+    sky::test::PlayerArranger::SetCameraController(*player, camera);
     Frames(5);
 
     const sky::Vector3 before = player->transform().position();
@@ -176,8 +178,8 @@ TEST_F(PlayerControlTest, WithTheCameraSwungAStraightUpDragRunsAlongTheSwungDire
     Frames(10);
     const sky::Vector2 expected{-std::sin(swing * sky::Mathf::DEG_TO_RAD),
                                 std::cos(swing * sky::Mathf::DEG_TO_RAD)};
-    EXPECT_NEAR(player->pointerMovement.x, expected.x, 1e-4f);
-    EXPECT_NEAR(player->pointerMovement.y, expected.y, 1e-4f);
+    EXPECT_NEAR(player->PointerMovement().x, expected.x, 1e-4f);
+    EXPECT_NEAR(player->PointerMovement().y, expected.y, 1e-4f);
     const sky::Vector2 moved = Flat(player->transform().position() - before).Normalized();
     EXPECT_NEAR(moved.x, expected.x, 0.01f);
     EXPECT_NEAR(moved.y, expected.y, 0.01f);
@@ -205,8 +207,8 @@ TEST_F(PlayerControlTest, RunningMovesAQuarterUnitPerPhysicsStepAndTurnsTowardsT
   const sky::Vector3 released = player->transform().position();
   Frames(3);
   EXPECT_NEAR(player->transform().position().x, released.x, 1e-3f);
-  EXPECT_EQ(player->currentState, Character::State::IDLE);
-  EXPECT_EQ(player->pointerId, -1);
+  EXPECT_EQ(player->GetState(), Character::State::IDLE);
+  EXPECT_EQ(player->PointerId(), -1);
 }
 
 TEST_F(PlayerControlTest, NothingSteersOnceTheLevelIsOver) {
@@ -215,13 +217,13 @@ TEST_F(PlayerControlTest, NothingSteersOnceTheLevelIsOver) {
   TouchDown(CENTRE);
   TouchMove(CENTRE + sky::Vector2{0, 50});
   Frames(3);
-  ASSERT_GT(player->pointerMovement.SqrMagnitude(), 0);
+  ASSERT_GT(player->PointerMovement().SqrMagnitude(), 0);
   for (GameManager::State over : {GameManager::State::WON, GameManager::State::FAILED}) {
-    game->state = over;
+    sky::test::GameArranger::SetState(*game, over);
     TouchMove(CENTRE + sky::Vector2{0, 80});
     const sky::Vector3 at = player->transform().position();
     Frames(5);
-    EXPECT_FLOAT_EQ(player->pointerMovement.SqrMagnitude(), 0);
+    EXPECT_FLOAT_EQ(player->PointerMovement().SqrMagnitude(), 0);
     EXPECT_NEAR(player->transform().position().z, at.z, 1e-3f);
   }
 }
@@ -240,8 +242,8 @@ TEST_F(PlayerControlTest, WalkingOffTheIslandFallsAndFailsOnceWithTheRightToRevi
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_TRUE(raised.fails[0].canRevive);
   EXPECT_EQ(raised.fails[0].progressPercent, 0);
-  EXPECT_TRUE(player->failed);
-  EXPECT_TRUE(player->canRevive);
+  EXPECT_TRUE(player->HasFailed());
+  EXPECT_TRUE(player->CanRevive());
   const float y = player->transform().position().y;
   Seconds(0.5f);
   EXPECT_LT(player->transform().position().y, y) << "a fallen player keeps falling out of view";

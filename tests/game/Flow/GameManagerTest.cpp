@@ -1,4 +1,5 @@
 #include "game/Flow/GameManager.h"
+#include "tests/support/GameArranger.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(GameManagerTest, EachLevelEventSetsItsStateWhateverCameBefore) {
 }
 
 TEST_F(GameManagerTest, WithoutAnInstanceTheStateIsNoneAndNothingIsPlaying) {
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   ASSERT_TRUE(GameManager::IsPlaying());
   sky::GameObject::Destroy(&game->gameObject());
   engine.Step();
@@ -107,7 +108,7 @@ TEST_F(GameManagerTest, OnlyATapOnAReadyLevelStartsIt) {
                                      State::WON,  State::FAILED,  State::READY_TO_PLAY};
   for (State state : states) {
     for (bool withMouse : {false, true}) {
-      game->state = state;
+      sky::test::GameArranger::SetState(*game, state);
       starts = 0;
       TapThisFrame(withMouse);
       const int expected = state == State::READY_TO_PLAY ? 1 : 0;
@@ -117,7 +118,7 @@ TEST_F(GameManagerTest, OnlyATapOnAReadyLevelStartsIt) {
 }
 
 TEST_F(GameManagerTest, AReadyLevelWaitsForATapWhileNothingIsPressed) {
-  game->state = State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*game, State::READY_TO_PLAY);
   engine.StepFrames(30);
   EXPECT_EQ(starts, 0);
   EXPECT_EQ(game->GetState(), State::READY_TO_PLAY);
@@ -130,7 +131,7 @@ TEST_F(GameManagerTest, ATapThatAMenuOrTheRoadMapRefusesDoesNothingAndTheNextOne
     bool roadMapShown;
   };
   for (const Case c : {Case{"menu says no", false, false}, Case{"road map shown", true, true}}) {
-    game->state = State::READY_TO_PLAY;
+    sky::test::GameArranger::SetState(*game, State::READY_TO_PLAY);
     starts = 0;
     bool canStart = c.canStart;
     bool roadMapShown = c.roadMapShown;
@@ -151,7 +152,7 @@ TEST_F(GameManagerTest, ATapThatAMenuOrTheRoadMapRefusesDoesNothingAndTheNextOne
 TEST_F(GameManagerTest, TheBackKeyGoesToTheBackgroundUnlessAMenuTakesIt) {
   for (State state : {State::READY_TO_PLAY, State::PLAYING, State::FAILED}) {
     for (bool menuTakesIt : {false, true}) {
-      game->state = state;
+      sky::test::GameArranger::SetState(*game, state);
       int backgrounded = 0;
       game->hooks.handleBackButtonPress = [menuTakesIt] { return menuTakesIt; };
       game->hooks.moveAppToBackground = [&backgrounded] { ++backgrounded; };
@@ -166,7 +167,7 @@ TEST_F(GameManagerTest, TheBackKeyGoesToTheBackgroundUnlessAMenuTakesIt) {
 }
 
 TEST_F(GameManagerTest, WithoutAWindowTheBackKeyOnlySaysTheAppWouldGoToTheBackground) {
-  game->state = State::PLAYING;
+  sky::test::GameArranger::SetState(*game, State::PLAYING);
   script().KeyDown(sky::Key::Escape);
   engine.Step();
   EXPECT_TRUE(log.Contains(sky::LogLevel::Info, "would go to the background"));
@@ -186,7 +187,7 @@ class MidLevelAdTest : public GameManagerTest {
     };
     EventManager::Raise<Events::Core::Init>();
     EventManager::Raise<Events::Progression::Start>();
-    playStart = game->adTimerStart;
+    playStart = game->AdTimerStart();
   }
 
   bool adReady = true;
@@ -212,9 +213,9 @@ TEST_F(MidLevelAdTest, WhileTheAdIsUpTheIntervalIsHeldAndItRestartsHalfASecondLa
   StepToRealTime(playStart + GameManager::MID_LEVEL_AD_INTERVAL);
   engine.Step();
   ASSERT_EQ(shown, 1);
-  EXPECT_EQ(game->adTimerStart, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(game->AdTimerStart(), std::numeric_limits<float>::infinity());
   engine.StepSeconds(GameManager::AD_RESUME_DELAY + 0.05f);
-  EXPECT_NEAR(game->adTimerStart, shownAt[0] + GameManager::AD_RESUME_DELAY, 0.04f);
+  EXPECT_NEAR(game->AdTimerStart(), shownAt[0] + GameManager::AD_RESUME_DELAY, 0.04f);
   EXPECT_EQ(shown, 1);
 }
 
@@ -235,7 +236,7 @@ TEST_F(MidLevelAdTest, NoReadyAdIsAskedForEveryFrameAndShowsAtOnceWhenOneIsReady
 
 TEST_F(MidLevelAdTest, NoAdShowsOutsidePlay) {
   for (State state : {State::READY_TO_PLAY, State::WON, State::FAILED, State::LOADING, State::PAUSED}) {
-    game->state = state;
+    sky::test::GameArranger::SetState(*game, state);
     engine.StepSeconds(GameManager::MID_LEVEL_AD_INTERVAL + 1);
     EXPECT_EQ(shown, 0) << static_cast<int>(state);
   }
@@ -247,7 +248,7 @@ TEST_F(MidLevelAdTest, AReviveAfterTheIntervalRanOutShowsTheAdOnItsFirstFrame) {
   StepToRealTime(playStart + GameManager::MID_LEVEL_AD_INTERVAL + 10);
   EXPECT_EQ(shown, 0) << "a failed level shows no interstitial";
   EventManager::Raise<Events::Progression::Revive>();
-  EXPECT_EQ(game->adTimerStart, playStart) << "a revive keeps the running interval";
+  EXPECT_EQ(game->AdTimerStart(), playStart) << "a revive keeps the running interval";
   engine.Step();
   EXPECT_EQ(shown, 1);
 }
@@ -258,9 +259,9 @@ TEST_F(MidLevelAdTest, InitAbandonsAWaitingAdRoutineAndTheTimerStaysInfiniteUnti
   ASSERT_EQ(shown, 1);
   EventManager::Raise<Events::Core::Init>();
   engine.StepSeconds(2);
-  EXPECT_EQ(game->adTimerStart, std::numeric_limits<float>::infinity()) << "the routine never resumed";
+  EXPECT_EQ(game->AdTimerStart(), std::numeric_limits<float>::infinity()) << "the routine never resumed";
   EventManager::Raise<Events::Progression::Start>();
-  EXPECT_EQ(game->adTimerStart, sky::Time::realtimeSinceStartup());
+  EXPECT_EQ(game->AdTimerStart(), sky::Time::realtimeSinceStartup());
   engine.StepSeconds(1);
   EXPECT_EQ(shown, 1);
 }
@@ -273,13 +274,13 @@ TEST_F(MidLevelAdTest, AFailingAdIsLoggedAndTheIntervalRestartsAsIfItHadShown) {
   EXPECT_TRUE(log.Contains(sky::LogLevel::Warning, "no fill"));
   EXPECT_EQ(game->GetState(), State::PLAYING);
   engine.StepSeconds(GameManager::AD_RESUME_DELAY + 0.05f);
-  EXPECT_NEAR(game->adTimerStart, shownAt[0] + GameManager::AD_RESUME_DELAY, 0.04f);
+  EXPECT_NEAR(game->AdTimerStart(), shownAt[0] + GameManager::AD_RESUME_DELAY, 0.04f);
 }
 
 TEST_F(GameManagerTest, WithoutAnAdServiceNoAdIsEverShown) {
   EventManager::Raise<Events::Progression::Start>();
   engine.StepSeconds(2 * GameManager::MID_LEVEL_AD_INTERVAL);
-  EXPECT_NE(game->adTimerStart, std::numeric_limits<float>::infinity());
+  EXPECT_NE(game->AdTimerStart(), std::numeric_limits<float>::infinity());
   EXPECT_EQ(game->GetState(), State::PLAYING);
 }
 

@@ -81,20 +81,20 @@ TEST_F(DummyTest, KnocksDownTheCharactersWithinReachEvenTheImmuneOnes) {
   auto* player = static_cast<PlayerCharacter*>(Spawn(PLAYER_TEMPLATE, "Test/Player", {1.0f, 0, 0}));
   auto* near = static_cast<NonPlayerCharacter*>(Spawn(NON_PLAYER_TEMPLATE, "Test/NonPlayer", {0, 0, -1.1f}));
   auto* far = static_cast<NonPlayerCharacter*>(Spawn(NON_PLAYER_TEMPLATE, "Test/NonPlayer", {0, 0, 1.5f}));
-  generator->Player = player;
-  generator->NonPlayers = {sky::Ref<NonPlayerCharacter>(near), sky::Ref<NonPlayerCharacter>(far)};
+  generator->Race().player = player;
+  generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(near), sky::Ref<NonPlayerCharacter>(far)};
   engine.Step();
-  player->canBeKnocked = false;
-  near->canBeKnocked = false;
-  ASSERT_NE(player->currentState, Character::State::NONE);
-  ASSERT_NE(far->currentState, Character::State::NONE);
+  player->SetCanBeKnocked(false);
+  near->SetCanBeKnocked(false);
+  ASSERT_NE(player->GetState(), Character::State::NONE);
+  ASSERT_NE(far->GetState(), Character::State::NONE);
 
   sky::GameObject::Create("Dummy")->AddComponent<Dummy>();
   engine.Step();
-  EXPECT_EQ(player->currentState, Character::State::NONE);
-  EXPECT_EQ(near->currentState, Character::State::NONE);
-  EXPECT_NE(far->currentState, Character::State::NONE);
-  EXPECT_FALSE(player->characterKnocker);
+  EXPECT_EQ(player->GetState(), Character::State::NONE);
+  EXPECT_EQ(near->GetState(), Character::State::NONE);
+  EXPECT_NE(far->GetState(), Character::State::NONE);
+  EXPECT_FALSE(player->GetKnocker());
 }
 
 }  // namespace

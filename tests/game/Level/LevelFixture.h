@@ -28,10 +28,12 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/TweenModule.h"
 #include "game/GameTypes.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/SpawnArea.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/SpawnArea.h"
+#include "game/Looks/CharacterColorManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Expect.h"
 #include "tests/support/GameData.h"
 
 namespace level_test {
@@ -72,11 +74,10 @@ inline constexpr const char* NON_PLAYER_TEMPLATE = R"({
   "components": [{"type": "NonPlayerCharacter"}, {"type": "NavMeshAgent"}]
 })";
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public sky::test::EngineFixture {
  protected:
-  LevelFixture() {
+  LevelFixture() : sky::test::EngineFixture(PHYSICS_STEP) {
     EXPECT_TRUE(sky::test::PrepareGameData()) << log.Dump();
-    engine.UseVirtualClock(PHYSICS_STEP);
     sky::Resources::SetRoot(SourcePath("tests/game/Level/data"));
     engine.AddModule<sky::NavigationModule>();
     engine.AddModule<sky::PhysicsModule>();
@@ -134,15 +135,8 @@ class LevelFixture : public ::testing::Test {
   }
 
   [[nodiscard]] int Count(sky::LogLevel level, const std::string& exact) const {
-    int count = 0;
-    for (const sky::LogRecord& record : log.Records())
-      if (record.level == level && record.message == exact) ++count;
-    return count;
+    return sky::test::CountLog(log, level, exact);
   }
-
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   sky::GameObject* managers = nullptr;
   LevelPool* pool = nullptr;
   CharacterColorManager* colors = nullptr;

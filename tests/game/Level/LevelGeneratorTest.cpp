@@ -16,9 +16,12 @@
 #include "game/Camera/CameraController.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/Roster.h"
+#include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/Podium.h"
+#include "game/Race/RaceState.h"
 #include "tests/game/Level/LevelFixture.h"
+#include "tests/support/CharacterArranger.h"
 
 namespace level_test {
 namespace {
@@ -37,17 +40,17 @@ class LevelGeneratorTest : public LevelFixture {
   // Steps until the bake routine has placed everybody, at most the settling steps the scene switch waits.
   bool BuildLevel(LevelType type, int number) {
     generator->OnLoadLevel(type, number);
-    for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+    for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->IsLevelReady(); ++step)
       engine.Step();
-    return generator->levelReady;
+    return generator->IsLevelReady();
   }
 
   sky::GameObject* MakeCharacter(const char* text, const char* path, int stage, float z,
                                  bool failed = false) {
     sky::GameObject* object = sky::Resources::Instantiate(*sky::Resources::LoadFromText(text, path));
     auto* character = object->GetComponent<::Character>();
-    character->currentStage = stage;
-    character->failed = failed;
+    sky::test::CharacterArranger::SetStage(*character, stage);
+    sky::test::CharacterArranger::SetFailed(*character, failed);
     object->transform().SetPosition({0, 0, z});
     return object;
   }
@@ -59,9 +62,9 @@ class LevelGeneratorTest : public LevelFixture {
         ->GetComponent<NonPlayerCharacter>();
   }
   void Stages(int count) {
-    generator->LevelStages.clear();
+    generator->Race().stages.clear();
     for (int i = 0; i < count; ++i)
-      generator->LevelStages.emplace_back(sky::GameObject::Create("Stage")->AddComponent<LevelStage>());
+      generator->Race().stages.emplace_back(sky::GameObject::Create("Stage")->AddComponent<LevelStage>());
   }
 
   LevelGenerator* generator = nullptr;
@@ -80,17 +83,17 @@ TEST(LevelGeneratorPaths, EveryKindOfLevelHasATemplatePath) {
 TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnItsOwnSpawnPlace) {
   generator->OnLoadLevel(LevelType::COMMON, 1);
   engine.Step();
-  EXPECT_FALSE(generator->levelReady);  // still settling
-  ASSERT_TRUE(generator->level);
-  EXPECT_EQ(generator->level->name(), "Level");
-  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+  EXPECT_FALSE(generator->IsLevelReady());  // still settling
+  ASSERT_TRUE(generator->GetLevel());
+  EXPECT_EQ(generator->GetLevel()->name(), "Level");
+  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->IsLevelReady(); ++step)
     engine.Step();
-  ASSERT_TRUE(generator->levelReady) << log.Dump();
+  ASSERT_TRUE(generator->IsLevelReady()) << log.Dump();
 
-  sky::Transform* map = generator->level->transform().Find("Map1");
+  sky::Transform* map = generator->GetLevel()->transform().Find("Map1");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->position(), Vector3::Zero());
-  EXPECT_EQ(generator->surface.Get(), map->gameObject().GetComponent<sky::NavMeshSurface>());
+  EXPECT_EQ(generator->GetSurface(), map->gameObject().GetComponent<sky::NavMeshSurface>());
   ASSERT_EQ(generator->GetStageCount(), 2);
   EXPECT_EQ(generator->GetStage(0)->gameObject().name(), "Stage0");
   EXPECT_EQ(generator->GetStage(1)->gameObject().name(), "Stage1");
@@ -98,23 +101,23 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
   EXPECT_EQ(generator->GetStage(1)->GetIndex(), 1);
   EXPECT_NE(generator->GetPodium(), nullptr);
 
-  ASSERT_TRUE(generator->Player);
-  ASSERT_EQ(generator->NonPlayers.size(), 2u);
+  ASSERT_TRUE(generator->Race().player);
+  ASSERT_EQ(generator->Race().nonPlayers.size(), 2u);
   const std::vector<::Character*> all = generator->GetAllCharacters();
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0], generator->Player.Get());
-  EXPECT_EQ(generator->Player->color, CharacterColorManager::GetPlayerSkinColor());
+  EXPECT_EQ(all[0], generator->Race().player.Get());
+  EXPECT_EQ(generator->Race().player->GetColor(), CharacterColorManager::GetPlayerSkinColor());
 
   std::vector<Vector3> spawnPositions;
   for (const sky::Transform* spawn : generator->GetStage(0)->GetSpawnPlaces())
     spawnPositions.push_back(spawn->position());
   std::vector<Color> teamColors;
   for (const ::Character* character : all) {
-    EXPECT_EQ(character->transform().parent(), &generator->level->transform());
+    EXPECT_EQ(character->transform().parent(), &generator->GetLevel()->transform());
     auto spot = std::find(spawnPositions.begin(), spawnPositions.end(), character->transform().position());
     ASSERT_NE(spot, spawnPositions.end()) << "a character off the spawn places";
     spawnPositions.erase(spot);
-    teamColors.push_back(character->color);
+    teamColors.push_back(character->GetColor());
   }
   for (size_t i = 0; i < teamColors.size(); ++i)
     for (size_t j = i + 1; j < teamColors.size(); ++j)
@@ -134,16 +137,16 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
 
 TEST_F(LevelGeneratorTest, TheLoadLevelEventBuildsTheLevel) {
   EventManager::Raise(Events::Progression::LoadLevel(LevelType::COMMON, 1));
-  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->levelReady; ++step)
+  for (int step = 0; step < LevelGenerator::SETTLING_PHYSICS_STEPS && !generator->IsLevelReady(); ++step)
     engine.Step();
-  EXPECT_TRUE(generator->levelReady) << log.Dump();
-  EXPECT_NE(generator->level->transform().Find("Map1"), nullptr);
+  EXPECT_TRUE(generator->IsLevelReady()) << log.Dump();
+  EXPECT_NE(generator->GetLevel()->transform().Find("Map1"), nullptr);
 }
 
 TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColoursStillGetDistinctColours) {
   ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
-  sky::Ref<sky::GameObject> previous = generator->level;
-  sky::Ref<PlayerCharacter> previousPlayer = generator->Player;
+  sky::Ref<sky::GameObject> previous = generator->GetLevel();
+  sky::Ref<PlayerCharacter> previousPlayer = generator->Race().player;
 
   // Seven teams: the player's colour, five from the palette and one made up.
   ASSERT_TRUE(BuildLevel(LevelType::COMMON, 2)) << log.Dump();
@@ -154,13 +157,13 @@ TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColour
     levelRoots += object.name() == "Level" && object.transform().parent() == nullptr;
   });
   EXPECT_EQ(levelRoots, 1);
-  EXPECT_NE(generator->level->transform().Find("Map2"), nullptr);
+  EXPECT_NE(generator->GetLevel()->transform().Find("Map2"), nullptr);
   ASSERT_EQ(generator->GetStageCount(), 1);
-  ASSERT_EQ(generator->NonPlayers.size(), 6u);
+  ASSERT_EQ(generator->Race().nonPlayers.size(), 6u);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no distinct opponent colour is left")) << log.Dump();
   std::vector<Color> teamColors;
   for (const ::Character* character : generator->GetAllCharacters())
-    teamColors.push_back(character->color);
+    teamColors.push_back(character->GetColor());
   for (size_t i = 0; i < teamColors.size(); ++i)
     for (size_t j = i + 1; j < teamColors.size(); ++j)
       EXPECT_TRUE(CharacterColorManager::AreColorsDistinct(teamColors[i], teamColors[j])) << i << ", " << j;
@@ -205,10 +208,10 @@ TEST_F(LevelGeneratorTest, PooledObjectsGoBackToThePoolWhenTheLevelIsReplaced) {
 TEST_F(LevelGeneratorTest, AMissingTemplateLeavesAnEmptyLevelRootAndAnError) {
   EXPECT_FALSE(BuildLevel(LevelType::COMMON, 99));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "MapsNew/Map99")) << log.Dump();
-  ASSERT_TRUE(generator->level);
-  EXPECT_EQ(generator->level->transform().childCount(), 0);
+  ASSERT_TRUE(generator->GetLevel());
+  EXPECT_EQ(generator->GetLevel()->transform().childCount(), 0);
   EXPECT_EQ(generator->GetStageCount(), 0);
-  EXPECT_FALSE(generator->Player);
+  EXPECT_FALSE(generator->Race().player);
   EXPECT_EQ(generator->GetPlayerProgress(), 0);
   engine.StepFrames(20);
   EXPECT_TRUE(generator->GetAllCharacters().empty());
@@ -229,10 +232,10 @@ TEST_F(LevelGeneratorTest, TheStackStepIsTheBlockHeightPlusAGapOrFixedOnBonusLev
   engine.StepSeconds(0.5f);  // the first stage's blocks have grown
   auto* levels = managers->AddComponent<LevelManager>();
 
-  generator->CollectibleHeight = 0;
+  generator->Race().collectibleHeight = 0;
   EventManager::Raise<Events::Progression::Start>();
-  EXPECT_NEAR(generator->CollectibleHeight, 0.3f + LevelGenerator::COLLECTIBLE_HEIGHT_GAP, 1e-4f);
-  EXPECT_FALSE(generator->wasBonus);
+  EXPECT_NEAR(generator->Race().collectibleHeight, 0.3f + LevelGenerator::COLLECTIBLE_HEIGHT_GAP, 1e-4f);
+  EXPECT_FALSE(generator->Race().wasBonus);
 
   // A block skin of another height.
   UnlockableSkin tall;
@@ -241,17 +244,17 @@ TEST_F(LevelGeneratorTest, TheStackStepIsTheBlockHeightPlusAGapOrFixedOnBonusLev
       R"({"name": "Tall", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Box", "size": [0.5, 0.8, 0.5]}}]})",
       "Test/TallBlock"));
   EventManager::Raise(Events::Skins::SkinChanged("block", &tall));
-  EXPECT_NEAR(generator->CollectibleHeight, 0.85f, 1e-4f);
+  EXPECT_NEAR(generator->Race().collectibleHeight, 0.85f, 1e-4f);
   EventManager::Raise(Events::Skins::SkinChanged("hat", &tall));
-  EXPECT_NEAR(generator->CollectibleHeight, 0.85f, 1e-4f);  // only block skins count
+  EXPECT_NEAR(generator->Race().collectibleHeight, 0.85f, 1e-4f);  // only block skins count
   // The preview is over: measured again on the laid-out blocks.
   EventManager::Raise<Events::Skins::SkinPreviewEnd>();
-  EXPECT_NEAR(generator->CollectibleHeight, 0.35f, 1e-4f);
+  EXPECT_NEAR(generator->Race().collectibleHeight, 0.35f, 1e-4f);
 
   levels->bonusActivated = true;
   EventManager::Raise<Events::Progression::Start>();
-  EXPECT_FLOAT_EQ(generator->CollectibleHeight, LevelGenerator::BONUS_COLLECTIBLE_HEIGHT);
-  EXPECT_TRUE(generator->wasBonus);
+  EXPECT_FLOAT_EQ(generator->Race().collectibleHeight, LevelGenerator::BONUS_COLLECTIBLE_HEIGHT);
+  EXPECT_TRUE(generator->Race().wasBonus);
 }
 
 // ---- registry answers -----------------------------------------------------------------------------------
@@ -263,13 +266,50 @@ TEST_F(LevelGeneratorTest, PlayerProgressIsTheTruncatedShareOfStagesPassed) {
   const std::vector<Case> cases = {{3, 0, 0}, {3, 1, 33},  {3, 2, 66}, {3, 3, 100},
                                    {1, 0, 0}, {1, 1, 100}, {7, 6, 85}, {0, 0, 0}};
   PlayerCharacter* player = Player(0, 0);
-  generator->Player = player;
+  generator->Race().player = player;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stages) + " stages, player on " + std::to_string(c.playerStage));
     Stages(c.stages);
-    player->currentStage = c.playerStage;
+    sky::test::CharacterArranger::SetStage(*player, c.playerStage);
     EXPECT_EQ(generator->GetPlayerProgress(), c.expected);
   }
+}
+
+// The race's door follows the level builder that is the instance: its race while it lives, none after.
+TEST_F(LevelGeneratorTest, TheCurrentRaceIsTheInstancesRaceAndNoneWithoutOne) {
+  ASSERT_EQ(LevelGenerator::instance.Get(), generator);
+  EXPECT_EQ(sky::RaceState::Current(), &generator->Race());
+  Stages(2);
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), 1), generator->GetStage(1));
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), 2), nullptr);
+  EXPECT_EQ(sky::RaceStage(sky::RaceState::Current(), -1), nullptr);
+
+  auto* newer = sky::GameObject::Create("Newer")->AddComponent<LevelGenerator>();
+  EXPECT_EQ(sky::RaceState::Current(), &newer->Race()) << "the newest builder is the instance";
+  sky::Engine::Current().Destroy(&newer->gameObject());
+  engine.Step();
+  EXPECT_EQ(sky::RaceState::Current(), nullptr);
+  EXPECT_EQ(sky::RaceStageCount(sky::RaceState::Current()), 0);
+  EXPECT_EQ(sky::RaceStage(nullptr, 0), nullptr);
+}
+
+// Everybody racing, the player first, then the opponents in placing order; gone figures left out.
+TEST_F(LevelGeneratorTest, TheRosterIsThePlayerThenTheOpponentsInOrderWithoutTheGone) {
+  PlayerCharacter* player = Player(0, 0);
+  NonPlayerCharacter* first = Opponent(0, 1);
+  NonPlayerCharacter* gone = Opponent(0, 2);
+  NonPlayerCharacter* last = Opponent(0, 3);
+  generator->Race().player = player;
+  generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(first), sky::Ref<NonPlayerCharacter>(gone),
+                                  sky::Ref<NonPlayerCharacter>(last)};
+  sky::Engine::Current().Destroy(&gone->gameObject());
+  engine.Step();
+  const std::vector<::Character*> expected{player, first, last};
+  EXPECT_EQ(sky::Roster(generator->Race()), expected);
+  EXPECT_EQ(generator->GetAllCharacters(), expected);
+  generator->Race().player = nullptr;
+  EXPECT_EQ(sky::Roster(generator->Race()), (std::vector<::Character*>{first, last}));
+  EXPECT_EQ(sky::PlayerProgress(generator->Race()), 0) << "no player, no progress";
 }
 
 TEST_F(LevelGeneratorTest, TheEndOrderIsFurthestStageThenFurthestZWithoutTheFailed) {
@@ -320,9 +360,9 @@ class LevelEndTest : public LevelGeneratorTest {
     engine.Step();
     player = Player(1, 3);
     ahead = Opponent(1, 8);
-    generator->Player = player;
-    generator->NonPlayers = {sky::Ref<NonPlayerCharacter>(Opponent(0, 20)),
-                             sky::Ref<NonPlayerCharacter>(ahead)};
+    generator->Race().player = player;
+    generator->Race().nonPlayers = {sky::Ref<NonPlayerCharacter>(Opponent(0, 20)),
+                                    sky::Ref<NonPlayerCharacter>(ahead)};
     Stages(2);
   }
   CameraController* camera = nullptr;
@@ -348,8 +388,8 @@ TEST_F(LevelEndTest, TheCameraJumpsToTheLeaderUnlessThePlayerFellOrTheLevelWasAB
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     camera->target = start;
-    player->failed = c.playerFailed;
-    generator->wasBonus = c.bonus;
+    sky::test::CharacterArranger::SetFailed(*player, c.playerFailed);
+    generator->Race().wasBonus = c.bonus;
     if (c.win) {
       EventManager::Raise(Events::Progression::Win(100, false, 0));
     } else {
@@ -378,8 +418,8 @@ TEST_F(LevelGeneratorTest, TheSkippedLevelPutsThePlayerOnTheFirstPlace) {
   EventManager::Raise<Events::Progression::SkipLevel>();
   engine.StepSeconds(2);
   const Vector3 place = podium->GetRankPosition(1);
-  EXPECT_NEAR(generator->Player->transform().position().x, place.x, 0.05f);
-  EXPECT_NEAR(generator->Player->transform().position().z, place.z, 0.05f);
+  EXPECT_NEAR(generator->Race().player->transform().position().x, place.x, 0.05f);
+  EXPECT_NEAR(generator->Race().player->transform().position().z, place.z, 0.05f);
 }
 
 // ---- the podium ---------------------------------------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/Blocks/Block.h"
 #include "game/Blocks/Collectible.h"
+#include "game/Islands/NotCollectiblePlace.h"
 #include "game/Level/Dummy.h"
-#include "game/Level/NotCollectiblePlace.h"
 #include "tests/game/Level/LevelFixture.h"
 
 namespace level_test {
@@ -47,8 +47,9 @@ class LevelStageTest : public LevelFixture {
     return positions;
   }
   static int CountColored(const LevelStage& stage, const Color& color) {
-    return static_cast<int>(std::count_if(stage.collectibles.begin(), stage.collectibles.end(),
-                                          [&](const sky::Ref<Collectible>& c) { return c->Color == color; }));
+    return static_cast<int>(
+        std::count_if(stage.collectibles.begin(), stage.collectibles.end(),
+                      [&](const sky::Ref<Collectible>& c) { return c->ownerColor == color; }));
   }
   static int CountRevealed(const LevelStage& stage) {
     return static_cast<int>(std::count_if(stage.collectibles.begin(), stage.collectibles.end(),
@@ -94,7 +95,7 @@ TEST_F(LevelStageTest, BlocksAreLaidOutOnAnInclusiveGridOfStepTwoWhereBothSidesR
     EXPECT_EQ(stage->collectiblesParent->name(), "Collectibles");
     EXPECT_EQ(&stage->collectiblesParent->transform().parent()->gameObject(), &stage->gameObject());
     for (const sky::Ref<Collectible>& collectible : stage->collectibles) {
-      EXPECT_EQ(collectible->stage.Get(), stage);
+      EXPECT_EQ(collectible->stage.Get(), &stage->gameObject());
       EXPECT_EQ(collectible->transform().parent(), &stage->collectiblesParent->transform());
     }
     sky::GameObject::Destroy(&stage->gameObject());
@@ -188,7 +189,8 @@ TEST_F(LevelStageTest, TwentyFiveBlocksAmongFourColoursGiveSixEachAndOneNeverSho
   // Block j belongs to the colour that arrived as number collectibleColorIndexes[j].
   const std::vector<Color> arrival = {RED, BLUE, GREEN, YELLOW};
   for (size_t j = 0; j < stage->collectibleColorIndexes.size(); ++j)
-    EXPECT_EQ(stage->collectibles[j]->Color, arrival[static_cast<size_t>(stage->collectibleColorIndexes[j])]);
+    EXPECT_EQ(stage->collectibles[j]->ownerColor,
+              arrival[static_cast<size_t>(stage->collectibleColorIndexes[j])]);
   EXPECT_FALSE(stage->collectibles.back()->colorInit);
 
   // A fifth colour is more than the stage takes: nothing of it shows.
@@ -225,7 +227,7 @@ TEST_F(LevelStageTest, OnABonusLevelBlocksAreDrawnInTheBonusColourButStayTheirOw
   ASSERT_EQ(stage->collectibles.size(), 2u);
   for (const sky::Ref<Collectible>& collectible : stage->collectibles) {
     EXPECT_EQ(collectible->gameObject().name(), "BonusBrick");  // the kind that carries a gem
-    EXPECT_EQ(collectible->Color, RED);
+    EXPECT_EQ(collectible->ownerColor, RED);
     EXPECT_TRUE(collectible->CanBeCollected(RED));
     EXPECT_FALSE(collectible->CanBeCollected(CharacterColorManager::BONUS));
     ASSERT_TRUE(collectible->block);
@@ -256,7 +258,7 @@ TEST_F(LevelStageTest, RemovingAColourShrinksAndHidesOnlyItsBlocksLyingOnTheStag
   EXPECT_TRUE(carried->gameObject().activeSelf());
   int hiddenRed = 0;
   for (const sky::Ref<Collectible>& c : stage->collectibles)
-    if (c->Color == RED && c.Get() != carried) {
+    if (c->ownerColor == RED && c.Get() != carried) {
       EXPECT_FALSE(c->gameObject().activeSelf());
       EXPECT_EQ(c->transform().localScale(), Vector3::Zero());
       ++hiddenRed;
@@ -274,7 +276,7 @@ TEST_F(LevelStageTest, APowerUpFloatsAboveThePlaceOfABlockThatWasPickedUp) {
   ASSERT_EQ(stage->collectibles.size(), 4u);
   Collectible* picked = stage->collectibles[2].Get();
   const Vector3 home = picked->InitialPosition();
-  picked->Collected = true;
+  picked->collected = true;
   picked->transform().SetPosition({50, 3, 50});  // on someone's back now
   stage->GeneratePowerUp();
   sky::Transform* powerUp = stage->transform().Find("PowerUp");

@@ -36,7 +36,7 @@ bool HoldOpponents() {
   LevelGenerator* generator = LevelGenerator::instance.Get();
   if (generator == nullptr) return false;
   bool started = false;
-  for (const sky::Ref<NonPlayerCharacter>& reference : generator->NonPlayers) {
+  for (const sky::Ref<NonPlayerCharacter>& reference : generator->Race().nonPlayers) {
     NonPlayerCharacter* opponent = reference.Get();
     if (opponent == nullptr) continue;
     if (opponent->started) started = true;

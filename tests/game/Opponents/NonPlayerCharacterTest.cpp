@@ -12,7 +12,10 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/TextMesh.h"
+#include "game/Events/GameEvents.h"
 #include "tests/game/Opponents/OpponentScene.h"
+#include "tests/support/CharacterArranger.h"
+#include "tests/support/GameArranger.h"
 
 namespace opponents_test {
 namespace {
@@ -31,7 +34,7 @@ float FlatDistance(sky::Vector3 a, sky::Vector3 b) {
 TEST_F(OpponentTest, OpponentsStartWithinHalfASecondOfPlayEachAtItsOwnDelay) {
   MakeStage({0, 0, 0}, 6, 10, -10, 10);
   Bake();
-  game->state = GameManager::State::READY_TO_PLAY;
+  sky::test::GameArranger::SetState(*game, GameManager::State::READY_TO_PLAY);
   const sky::Color colors[] = {BLUE, GREEN, YELLOW, PURPLE, RED};
   std::vector<NonPlayerCharacter*> opponents;
   for (int i = 0; i < 5; ++i)
@@ -43,7 +46,7 @@ TEST_F(OpponentTest, OpponentsStartWithinHalfASecondOfPlayEachAtItsOwnDelay) {
     EXPECT_EQ(opponent->playTime, 0);
   }
 
-  game->state = GameManager::State::PLAYING;
+  sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
   std::vector<float> startedAt(opponents.size(), -1);
   float elapsed = 0;
   for (int frame = 0; frame < 40; ++frame) {
@@ -71,11 +74,11 @@ TEST_F(OpponentTest, AnOpponentIsNamedWithTheLabelAboveItsHead) {
   MakeStage({0, 0, 0}, 2, 10, -10, 10);
   Bake();
   NonPlayerCharacter* opponent = SpawnOpponent({0, 0, 0}, BLUE);
-  EXPECT_FALSE(opponent->Name.empty());
+  EXPECT_FALSE(opponent->GetName().empty());
   sky::Transform* text = opponent->nameTransform->transform().Find("Text");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->gameObject().GetComponent<sky::TextMesh>()->text, opponent->Name);
-  const sky::Transform* head = opponent->animator->GetBoneTransform(sky::HumanBone::HEAD);
+  EXPECT_EQ(text->gameObject().GetComponent<sky::TextMesh>()->text, opponent->GetName());
+  const sky::Transform* head = opponent->GetAnimator()->GetBoneTransform(sky::HumanBone::HEAD);
   ASSERT_NE(head, nullptr);
   EXPECT_GT(opponent->nameTransform->transform().position().y, head->position().y);
 }
@@ -89,16 +92,16 @@ TEST_F(OpponentTest, WithNoBlockOfItsColourItIdlesAndDecidesAgainUntilOneAppears
   NonPlayerCharacter* opponent = SpawnOpponent({0, 0, 0}, BLUE);
   StartNow(*opponent);
   Seconds(1);
-  EXPECT_EQ(opponent->currentState, State::IDLE);
+  EXPECT_EQ(opponent->GetState(), State::IDLE);
   EXPECT_LT(FlatDistance(opponent->transform().position(), {0, 0, 0}), 0.05f);
   EXPECT_EQ(opponent->bridgeDestination.Get(), nullptr);
 
   Collectible* block = LayOutBlock(*stage, {-5, 0.15f, 3}, BLUE);
   Frames(2);
-  EXPECT_EQ(opponent->currentState, State::RUNNING);
+  EXPECT_EQ(opponent->GetState(), State::RUNNING);
   EXPECT_LT(sky::Vector3::Distance(opponent->destination, block->transform().position()), 1e-3f);
   ASSERT_TRUE(RunUntil([&] { return opponent->GetCollectiblesCount() == 1; }, 3)) << "it fetches the block";
-  EXPECT_TRUE(block->Collected);
+  EXPECT_TRUE(block->collected);
 }
 
 TEST_F(OpponentTest, AnEmptyHandedOpponentPicksAnyBlockAndThenTheNearestOne) {
@@ -233,8 +236,8 @@ TEST_F(OpponentTest, OutOfBlocksHalfwayUpItWalksBackDownAndGathersAgain) {
   EXPECT_GT(highest, RISE * static_cast<float>(CARRIED - 1));
   EXPECT_LT(sky::Vector3::Distance(opponent->transform().position(), foot),
             NonPlayerCharacter::ARRIVAL_DISTANCE);
-  EXPECT_EQ(opponent->currentStage, 0);
-  EXPECT_FALSE(opponent->animator->GetBool("isClimbing"));
+  EXPECT_EQ(opponent->CurrentStageIndex(), 0);
+  EXPECT_FALSE(opponent->GetAnimator()->GetBool("isClimbing"));
   EXPECT_EQ(opponent->bridgeDestination.Get(), nullptr);
   EXPECT_LT(sky::Vector3::Distance(opponent->destination, block->transform().position()), 1e-3f)
       << "empty-handed again, it gathers";
@@ -261,19 +264,19 @@ TEST_F(OpponentTest, WithEnoughBlocksItBuildsTheWholeBridgeAndGoesThroughTheGate
       [&] {
         const sky::Vector3 feet = opponent->transform().position();
         sky::RaycastHit hit;
-        if (opponent->controlable &&
+        if (opponent->IsControllable() &&
             sky::Physics::Raycast(feet + sky::Vector3{0, 1, 0}, sky::Vector3::Down(), hit, 2, floor,
                                   sky::QueryTriggerInteraction::Ignore))
           worstFooting = std::max(worstFooting, std::fabs(feet.y - hit.point.y));
         if (opponent->isOnBridge) highestOnBridge = std::max(highestOnBridge, feet.y);
-        return opponent->currentStage == 1;
+        return opponent->CurrentStageIndex() == 1;
       },
       8))
       << "it never passed the gate";
   EXPECT_LT(worstFooting, 0.2f) << "neither floating over the steps nor sunk into them";
   EXPECT_GT(highestOnBridge, RISE * (PIECES - 2)) << "it walked up the steps to the gate";
   EXPECT_EQ(bridge->GetColorCraftPiecesCount(BLUE), PIECES);
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  EXPECT_EQ(bridge->completedColor, BLUE);
   EXPECT_EQ(opponent->GetCollectiblesCount(), 1);
   EXPECT_FALSE(opponent->isOnBridge);
   EXPECT_EQ(opponent->bridgeDestination.Get(), nullptr);
@@ -330,8 +333,8 @@ TEST_F(OpponentTest, HeldUpOnABridgeItStepsBackDownAndBuildsOnOnceTheWayIsClear)
   EXPECT_EQ(opponent->GetCollectiblesCount(), kept) << "stepping back costs nothing";
 
   sky::Engine::Current().Destroy(blocker);
-  ASSERT_TRUE(RunUntil([&] { return opponent->currentStage == 1; }, 20)) << "it never built on";
-  EXPECT_EQ(bridge->CompletedColor, BLUE);
+  ASSERT_TRUE(RunUntil([&] { return opponent->CurrentStageIndex() == 1; }, 20)) << "it never built on";
+  EXPECT_EQ(bridge->completedColor, BLUE);
 }
 
 // ---- ladders ------------------------------------------------------------------------------------------
@@ -367,8 +370,8 @@ TEST_P(LadderTest, ItClimbsItsLinksWhileItsBlocksLastAndClimbsBackDownWithout) {
   float highest = 0;
   auto watch = [&] {
     if (opponent->isBridgeLadder && opponent->isOnBridge && opponent->transform().position().y > 0.3f) {
-      climbing = climbing || (opponent->animator->GetBool("isClimbing") &&
-                              opponent->animator->GetFloat("climbSpeed") == 1.0f);
+      climbing = climbing || (opponent->GetAnimator()->GetBool("isClimbing") &&
+                              opponent->GetAnimator()->GetFloat("climbSpeed") == 1.0f);
       upright = upright &&
                 sky::Quaternion::Angle(opponent->transform().rotation(), sky::Quaternion::Identity()) < 1;
     }
@@ -378,13 +381,13 @@ TEST_P(LadderTest, ItClimbsItsLinksWhileItsBlocksLastAndClimbsBackDownWithout) {
     ASSERT_TRUE(RunUntil(
         [&] {
           watch();
-          return opponent->currentStage == 1;
+          return opponent->CurrentStageIndex() == 1;
         },
         8))
         << "it never got over the ladder";
     EXPECT_EQ(ladder->GetColorCraftPiecesCount(BLUE), RUNGS);
     EXPECT_FALSE(opponent->isBridgeLadder) << "off the ladder it turns freely again";
-    EXPECT_FALSE(opponent->animator->GetBool("isClimbing"));
+    EXPECT_FALSE(opponent->GetAnimator()->GetBool("isClimbing"));
   } else {
     bool wentDown = false;
     ASSERT_TRUE(RunUntil(
@@ -396,12 +399,12 @@ TEST_P(LadderTest, ItClimbsItsLinksWhileItsBlocksLastAndClimbsBackDownWithout) {
         8))
         << "it never came back down the ladder";
     EXPECT_EQ(ladder->GetColorCraftPiecesCount(BLUE), c.carried);
-    EXPECT_EQ(opponent->currentStage, 0);
+    EXPECT_EQ(opponent->CurrentStageIndex(), 0);
     // The next rung is touched a step's climb after the last one it paid for.
     EXPECT_LT(highest, RUNG_GAP * static_cast<float>(c.carried) + 0.2f);
     EXPECT_LT(opponent->transform().position().y, 0.1f);
     EXPECT_TRUE(opponent->agent->enabled()) << "at the foot the agent walks again";
-    EXPECT_FALSE(opponent->animator->GetBool("isClimbing"));
+    EXPECT_FALSE(opponent->GetAnimator()->GetBool("isClimbing"));
   }
   EXPECT_TRUE(climbing) << "climbing up the ladder shows";
   EXPECT_TRUE(upright) << "on the ladder it faces the wall";
@@ -419,9 +422,9 @@ TEST_F(OpponentTest, OnlyTheOpponentWearingThePlayersNewColourTakesTheOldOne) {
   Bake();
   NonPlayerCharacter* wearing = SpawnOpponent({2, 0, 0}, GREEN);
   NonPlayerCharacter* other = SpawnOpponent({-2, 0, 0}, BLUE);
-  EventManager::Raise(Events::Game::PlayerColorChange(RED, GREEN));
-  EXPECT_EQ(wearing->color, RED);
-  EXPECT_EQ(other->color, BLUE);
+  EventManager::Raise(sky::Events::Game::PlayerColorChange(RED, GREEN));
+  EXPECT_EQ(wearing->GetColor(), RED);
+  EXPECT_EQ(other->GetColor(), BLUE);
 }
 
 TEST_F(OpponentTest, SpeedPowerUpsMultiplyTheAgentsSpeedAndARestoreGoesBackToTheTemplates) {
@@ -461,7 +464,7 @@ TEST_F(OpponentTest, GettingUpItDecidesAfreshUnlessItIsOutOfTheRace) {
   EXPECT_LT(sky::Vector3::Distance(opponent->destination, block->transform().position()), 1e-3f);
 
   opponent->SetMovementComponentActive(false);
-  opponent->failed = true;
+  sky::test::CharacterArranger::SetFailed(*opponent, true);
   opponent->SetMovementComponentActive(true);
   EXPECT_FALSE(opponent->agent->enabled()) << "a fallen opponent stays down";
 }
@@ -475,14 +478,14 @@ TEST_F(OpponentTest, OnceTheLevelIsWonOpponentsStop) {
   NonPlayerCharacter* opponent = SpawnOpponent({-10, 0, -10}, BLUE);
   StartNow(*opponent);
   Seconds(0.5f);
-  ASSERT_EQ(opponent->currentState, State::RUNNING);
+  ASSERT_EQ(opponent->GetState(), State::RUNNING);
   EventManager::Raise(Events::Progression::Win(100, false, 0));
-  game->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*game, GameManager::State::WON);
   EXPECT_FALSE(opponent->agent->enabled());
   const sky::Vector3 stoppedAt = opponent->transform().position();
   Seconds(1);
   EXPECT_LT(sky::Vector3::Distance(opponent->transform().position(), stoppedAt), 1e-3f);
-  EXPECT_EQ(opponent->currentState, State::IDLE);
+  EXPECT_EQ(opponent->GetState(), State::IDLE);
 }
 
 // The second of two stages, whose one bridge leads to the podium; the race is on it.
@@ -502,7 +505,8 @@ class PodiumRace : public OpponentScene {
     Bake();
     player = SpawnPlayer({-6, 0, -6}, RED);
     opponent = SpawnOpponent({0, 0, -6}, BLUE);
-    player->currentStage = opponent->currentStage = 1;
+    sky::test::CharacterArranger::SetStage(*player, 1);
+    sky::test::CharacterArranger::SetStage(*opponent, 1);
     GiveBlocks(*opponent, PIECES);
     StartNow(*opponent);
     opponent->ChooseDestination(PIECES);
@@ -521,7 +525,7 @@ class PodiumRace : public OpponentScene {
 
 TEST_F(PodiumRace, AnOpponentFirstOnThePodiumFailsThePlayingPlayerAndTheFrontRunnersAreRanked) {
   Build();
-  ASSERT_TRUE(RunUntil([&] { return opponent->won; }, 8)) << "it never reached the podium";
+  ASSERT_TRUE(RunUntil([&] { return opponent->HasWon(); }, 8)) << "it never reached the podium";
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_EQ(raised.fails[0].progressPercent, 50) << "the player got half way";
   EXPECT_FALSE(raised.fails[0].canRevive);
@@ -532,16 +536,17 @@ TEST_F(PodiumRace, AnOpponentFirstOnThePodiumFailsThePlayingPlayerAndTheFrontRun
   EXPECT_TRUE(OnPlace(*opponent, 1));
   EXPECT_TRUE(OnPlace(*player, 2)) << "the player stood furthest back";
   EXPECT_NEAR(std::fabs(sky::Mathf::DeltaAngle(player->transform().eulerAngles().y, 180)), 0, 1);
-  EXPECT_TRUE(player->animator->IsTriggerSet("cry") || player->animator->GetCurrentStateName() == "Cry" ||
-              player->animator->GetNextStateName() == "Cry");
+  EXPECT_TRUE(player->GetAnimator()->IsTriggerSet("cry") ||
+              player->GetAnimator()->GetCurrentStateName() == "Cry" ||
+              player->GetAnimator()->GetNextStateName() == "Cry");
 }
 
 TEST_F(PodiumRace, AfterThePlayerFellTheOpponentRacesOnToConfettiAndNobodyIsRanked) {
   Build();
-  player->failed = true;
-  player->canRevive = true;
-  game->state = GameManager::State::FAILED;
-  ASSERT_TRUE(RunUntil([&] { return opponent->won; }, 8)) << "it stopped racing when the player fell";
+  sky::test::CharacterArranger::SetFailed(*player, true);
+  sky::test::CharacterArranger::SetCanRevive(*player, true);
+  sky::test::GameArranger::SetState(*game, GameManager::State::FAILED);
+  ASSERT_TRUE(RunUntil([&] { return opponent->HasWon(); }, 8)) << "it stopped racing when the player fell";
   EXPECT_TRUE(raised.fails.empty());
   sky::ParticleSystem* confetti = podium->confettiParticles[0].Get();
   EXPECT_TRUE(confetti->gameObject().activeSelf());
@@ -566,14 +571,14 @@ TEST_F(OpponentTest, WhenTheLastPlaceAboveIsTakenTheOthersStopAndThePlayerFails)
   StartNow(*racer);
   StartNow(*left);
   racer->ChooseDestination(4);
-  ASSERT_TRUE(RunUntil([&] { return racer->currentStage == 1; }, 6));
+  ASSERT_TRUE(RunUntil([&] { return racer->CurrentStageIndex() == 1; }, 6));
   Frames(2);
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_EQ(raised.fails[0].progressPercent, 0);
   EXPECT_FALSE(raised.fails[0].canRevive);
-  EXPECT_TRUE(player->failed);
+  EXPECT_TRUE(player->HasFailed());
   EXPECT_FALSE(left->agent->enabled());
-  EXPECT_EQ(left->currentState, State::IDLE);
+  EXPECT_EQ(left->GetState(), State::IDLE);
   const sky::Vector3 stoppedAt = left->transform().position();
   Seconds(1);
   EXPECT_LT(sky::Vector3::Distance(left->transform().position(), stoppedAt), 1e-3f);

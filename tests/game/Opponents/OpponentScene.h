@@ -30,15 +30,16 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
 #include "game/GameTypes.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/Podium.h"
-#include "game/Props/Ladder.h"
 #include "tests/support/CharacterWorld.h"
+#include "tests/support/GameArranger.h"
 
 namespace opponents_test {
 
@@ -67,11 +68,11 @@ class OpponentScene : public sky::test::CharacterWorld {
     state->SetActive(false);
     game = state->AddComponent<GameManager>();
     GameManager::instance = game;
-    game->state = GameManager::State::PLAYING;
+    sky::test::GameArranger::SetState(*game, GameManager::State::PLAYING);
     // The registry listens, so that the end of a race runs as in the game.
     level = sky::GameObject::Create("Level");
     generator = level->AddComponent<LevelGenerator>();
-    generator->level = level;
+    generator->Race().level = level;
 
     listener = sky::GameObject::Create("Listener");
     EventManager::Listen<Events::Progression::Fail>(
@@ -87,7 +88,7 @@ class OpponentScene : public sky::test::CharacterWorld {
   // [minZ, maxZ] around it, registered as the next stage of the level.
   LevelStage* MakeStage(sky::Vector3 position, int inputs, float halfWidth, float minZ, float maxZ) {
     sky::GameObject* object =
-        sky::GameObject::Create("Stage" + std::to_string(generator->LevelStages.size()), &map->transform());
+        sky::GameObject::Create("Stage" + std::to_string(generator->Race().stages.size()), &map->transform());
     object->transform().SetPosition(position);
     auto* stage = object->AddComponent<LevelStage>();
     stage->inputCraftablesCount = inputs;
@@ -96,7 +97,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     ground->SetLayer(sky::PhysicsLayers::NameToLayer("Ground"));
     ground->transform().SetLocalPosition({0, -0.5f, (minZ + maxZ) / 2});
     ground->AddComponent<sky::BoxCollider>()->SetSize({2 * halfWidth, 1, maxZ - minZ});
-    generator->LevelStages.emplace_back(stage);
+    generator->Race().stages.emplace_back(stage);
     return stage;
   }
 
@@ -177,7 +178,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetParent(&level->transform(), true);
     auto* opponent = object->GetComponent<NonPlayerCharacter>();
-    generator->NonPlayers.emplace_back(opponent);
+    generator->Race().nonPlayers.emplace_back(opponent);
     engine.Step();  // Start: the agent waits switched off
     opponent->SetColor(color);
     return opponent;
@@ -189,7 +190,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetParent(&level->transform(), true);
     auto* player = object->GetComponent<PlayerCharacter>();
-    generator->Player = player;
+    generator->Race().player = player;
     engine.Step();
     player->SetColor(color);
     return player;
@@ -202,7 +203,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     EXPECT_NE(object, nullptr) << log.Dump();
     object->transform().SetPosition(at);
     auto* block = object->GetComponent<Collectible>();
-    block->Init(stage);
+    block->Init(stage.gameObject(), stage.collectiblesParent.Get());
     block->Show(color);
     return block;
   }
@@ -248,7 +249,7 @@ class OpponentScene : public sky::test::CharacterWorld {
     trigger->SetSize({2, 2, 0.5f});
     engine.Step();  // Start: the bridge gathers its pieces
     bridge->MakeCraftPiecesInvisible();
-    if (LevelStage* owner = bridge->GetStage()) owner->Bridges.emplace_back(bridge);
+    if (LevelStage* owner = sky::StageOfBridge(*bridge)) owner->bridges.emplace_back(bridge);
     return bridge;
   }
 

@@ -15,9 +15,9 @@
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/Podium.h"
 #include "tests/support/TestApp.h"
 
 namespace {
@@ -74,8 +74,8 @@ LevelGenerator* Generator() {
 NonPlayerCharacter* PodiumOpponent() {
   const LevelGenerator* generator = Generator();
   if (generator == nullptr) return nullptr;
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers)
-    if (opponent && opponent->won) return opponent.Get();
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers)
+    if (opponent && opponent->HasWon()) return opponent.Get();
   return nullptr;
 }
 
@@ -96,21 +96,21 @@ Race RunRace(int level, PlayerPlan plan) {
     step();
   LevelGenerator* generator = Generator();
   if (GameManager::CurrentState() != GameManager::State::PLAYING || generator == nullptr ||
-      !generator->Player)
+      !generator->Race().player)
     return race;
   race.built = true;
   race.levelBuilt = app.host().autoplayBot() ? app.host().autoplayBot()->levelNumber : -1;
-  race.opponents = static_cast<int>(generator->NonPlayers.size());
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers) {
+  race.opponents = static_cast<int>(generator->Race().nonPlayers.size());
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers) {
     if (!opponent) continue;
-    if (!opponent->Name.empty()) ++race.opponentsNamed;
+    if (!opponent->GetName().empty()) ++race.opponentsNamed;
     const sky::Transform* head =
-        opponent->animator ? opponent->animator->GetBoneTransform(sky::HumanBone::HEAD) : nullptr;
+        opponent->GetAnimator() ? opponent->GetAnimator()->GetBoneTransform(sky::HumanBone::HEAD) : nullptr;
     const sky::Transform* headgear = head != nullptr ? head->Find("Headgear") : nullptr;
     if (headgear != nullptr && headgear->childCount() == 1) ++race.opponentsWithHats;
   }
   const float start = sky::Time::time();
-  PlayerCharacter* player = generator->Player.Get();
+  PlayerCharacter* player = generator->Race().player.Get();
   if (plan == PlayerPlan::FALL_OFF) {
     sky::Vector3 off = player->transform().position();
     off.y = -6;
@@ -119,8 +119,8 @@ Race RunRace(int level, PlayerPlan plan) {
 
   // Until the race is decided: someone on the podium, or the idle player shut out of the next stage.
   auto decided = [&] {
-    if (player->won || PodiumOpponent() != nullptr) return true;
-    return plan != PlayerPlan::FALL_OFF && player->failed && !player->canRevive;
+    if (player->HasWon() || PodiumOpponent() != nullptr) return true;
+    return plan != PlayerPlan::FALL_OFF && player->HasFailed() && !player->CanRevive();
   };
   const int raceCap = static_cast<int>(RACE_TIME_LIMIT / FRAME);
   for (int i = 0; i < raceCap && !decided(); ++i)
@@ -130,9 +130,9 @@ Race RunRace(int level, PlayerPlan plan) {
   for (int i = 0; i < static_cast<int>(AFTER_END / FRAME); ++i)
     step();
 
-  race.playerWon = player->won;
-  race.playerFailed = player->failed;
-  race.playerCanRevive = player->canRevive;
+  race.playerWon = player->HasWon();
+  race.playerFailed = player->HasFailed();
+  race.playerCanRevive = player->CanRevive();
   const Podium* podium = generator->GetPodium();
   if (podium != nullptr) {
     race.firstPlace = podium->GetRankPosition(1);
@@ -140,16 +140,16 @@ Race RunRace(int level, PlayerPlan plan) {
       race.confetti =
           race.confetti || (confetti && confetti->gameObject().activeSelf() && confetti->isPlaying());
   }
-  if (player->won) {
-    race.winner = player->Name;
+  if (player->HasWon()) {
+    race.winner = player->GetName();
     race.winnerPosition = player->transform().position();
   } else if (const NonPlayerCharacter* winner = PodiumOpponent()) {
-    race.winner = winner->Name;
+    race.winner = winner->GetName();
     race.winnerPosition = winner->transform().position();
   }
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->NonPlayers) {
+  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->Race().nonPlayers) {
     if (!opponent) continue;
-    if (opponent->currentStage > 0) ++race.opponentsPastFirstStage;
+    if (opponent->CurrentStageIndex() > 0) ++race.opponentsPastFirstStage;
     if (podium != nullptr)
       for (size_t place = 0; place < podium->ranks.size(); ++place)
         if (sky::Vector3::Distance(opponent->transform().position(),

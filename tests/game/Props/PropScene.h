@@ -18,7 +18,7 @@ class PropScene : public characters_test::CharacterScene {
  protected:
   PropScene() {
     sky::RegisterTweenTypes();
-    game->state = GameManager::State::READY_TO_PLAY;
+    sky::test::GameArranger::SetState(*game, GameManager::State::READY_TO_PLAY);
   }
 
   // An instance of the prop template `path` standing at `at`, after its first frame.

@@ -13,8 +13,8 @@
 #include "game/Bot/AutoplayBot.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelStage.h"
 #include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelStage.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/Slide.h"
 #include "game/Props/Trampoline.h"
@@ -47,7 +47,7 @@ bool StepUntil(sky::test::TestApp& app, Done done, int frames) {
 
 PlayerCharacter* Player() {
   LevelGenerator* generator = LevelGenerator::instance.Get();
-  return generator != nullptr ? generator->Player.Get() : nullptr;
+  return generator != nullptr ? generator->Race().player.Get() : nullptr;
 }
 
 template <class T>
@@ -96,13 +96,13 @@ TEST_P(ShortcutTest, TheBotTakesItToTheNextStageAndWins) {
     app->host().StepFrame();
     // A trampoline changes the stage in the same step as it is touched, so it is told by its own flag.
     if (c.prop == Prop::TRAMPOLINE && trampoline->used) used = true;
-    if (player->currentStage != c.stage) continue;
-    if (c.prop == Prop::ELEVATOR && player->isOnElevator) used = true;
-    if (c.prop == Prop::LADDER && player->isClimbingLadder) used = true;
+    if (player->CurrentStageIndex() != c.stage) continue;
+    if (c.prop == Prop::ELEVATOR && player->IsOnElevator()) used = true;
+    if (c.prop == Prop::LADDER && player->IsClimbingLadder()) used = true;
   }
   EXPECT_TRUE(used) << c.what << ": the bot never used it";
   ASSERT_EQ(bot->outcome, AutoplayBot::Outcome::WON) << c.what << ": " << bot->Summary();
-  EXPECT_GT(player->currentStage, c.stage);
+  EXPECT_GT(player->CurrentStageIndex(), c.stage);
 }
 
 class ArrivalTest : public ShortcutTest {};
@@ -117,16 +117,16 @@ TEST_P(ArrivalTest, ItLeavesThePlayerStandingOnTheNextStage) {
   PlayerCharacter* player = Player();
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(StepUntil(
-      *app, [&] { return player->currentStage > c.stage; }, LEVEL_FRAME_CAP))
+      *app, [&] { return player->CurrentStageIndex() > c.stage; }, LEVEL_FRAME_CAP))
       << c.what << ": the player never left stage " << c.stage;
   // A moment later it stands on the next island (the elevator's arrival and the jump's landing must not
   // leave it in the air, or inside the shaft, to fall back down).
   StepUntil(
       *app, [] { return false; }, FRAMES_PER_SECOND);
-  LevelStage* next = LevelGenerator::instance->GetStage(player->currentStage);
+  LevelStage* next = LevelGenerator::instance->GetStage(player->CurrentStageIndex());
   ASSERT_NE(next, nullptr);
   EXPECT_NEAR(player->transform().position().y, next->transform().position().y, 0.3f) << c.what;
-  EXPECT_FALSE(player->failed) << c.what;
+  EXPECT_FALSE(player->HasFailed()) << c.what;
 }
 
 auto CaseName = [](const testing::TestParamInfo<ShortcutCase>& info) {
@@ -173,9 +173,9 @@ TEST(PropsInLevelsTest, ASlideRideEndsOnItsStagesGround) {
       *app, [] { return false; }, FRAMES_PER_SECOND / 2);
 
   LevelStage* stage = LevelGenerator::instance->GetStage(0);
-  EXPECT_EQ(player->currentStage, 0);
+  EXPECT_EQ(player->CurrentStageIndex(), 0);
   EXPECT_TRUE(slide->used);
-  EXPECT_FALSE(player->failed);
+  EXPECT_FALSE(player->HasFailed());
   EXPECT_NEAR(player->transform().position().y, stage->transform().position().y, 0.3f);
   EXPECT_GT(player->transform().position().z, entry.z + 5) << "the chute carries the rider forward";
 
@@ -196,7 +196,7 @@ TEST(PropsInLevelsTest, FallingIntoTheSeaSplashes) {
   LevelGenerator* generator = LevelGenerator::instance.Get();
   PlayerCharacter* player = Player();
   ASSERT_NE(player, nullptr);
-  sky::Transform* level = &generator->level->transform();
+  sky::Transform* level = &generator->GetLevel()->transform();
   // Splashes are made next to the sea, under the level template's root.
   auto splashes = [&] {
     int count = 0;
@@ -210,7 +210,7 @@ TEST(PropsInLevelsTest, FallingIntoTheSeaSplashes) {
   EXPECT_TRUE(StepUntil(
       *app, [&] { return splashes() > 0; }, 5 * FRAMES_PER_SECOND))
       << "nothing splashed; the player is at y = " << player->transform().position().y;
-  EXPECT_TRUE(player->failed);
+  EXPECT_TRUE(player->HasFailed());
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/SplineFollower.h"
+#include "game/Bridges/Ladder.h"
 #include "game/Props/Elevator.h"
-#include "game/Props/Ladder.h"
 #include "game/Props/RotatingBlock.h"
 #include "game/Props/Slide.h"
 #include "game/Props/Trampoline.h"
 #include "game/Props/Water.h"
 #include "tests/game/Props/PropScene.h"
+#include "tests/support/PlayerArranger.h"
 
 namespace props_test {
 namespace {
@@ -48,19 +49,19 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   ASSERT_NE(elevator, nullptr);
   EXPECT_FLOAT_EQ(elevator->RideDuration(), 2);
   PlayerCharacter* player = SpawnPlayer(at + sky::Vector3{0, 0, -4});
-  const int stageBefore = player->currentStage;
+  const int stageBefore = player->CurrentStageIndex();
 
   Put(*player, at, 0);
   EXPECT_LT(FramesWhile(*elevator, Elevator::State::DOWN), 4);
   ASSERT_EQ(elevator->currentState, Elevator::State::MOVING_UP);
-  EXPECT_TRUE(player->isOnElevator);
+  EXPECT_TRUE(player->IsOnElevator());
   const int up = FramesWhile(*elevator, Elevator::State::MOVING_UP);
   EXPECT_NEAR(static_cast<float>(up) * STEP, 2.0f, 2.5f * STEP);
   ASSERT_EQ(elevator->currentState, Elevator::State::UP);
 
   // Arrived: on the next stage already, standing on the platform, out of the ride, the way out open.
-  EXPECT_EQ(player->currentStage, stageBefore + 1);
-  EXPECT_FALSE(player->isOnElevator);
+  EXPECT_EQ(player->CurrentStageIndex(), stageBefore + 1);
+  EXPECT_FALSE(player->IsOnElevator());
   EXPECT_EQ(player->transform().parent(), nullptr);
   EXPECT_NEAR(player->transform().position().y, baseY + ELEVATOR_RISE, 1e-3f);
   EXPECT_NEAR(elevator->basePart->transform().position().y, baseY + ELEVATOR_RISE, 1e-4f);
@@ -79,7 +80,7 @@ TEST_P(ElevatorRideTest, RidesUpAndDownInTheRiseOverItsSpeed) {
   EXPECT_NEAR(static_cast<float>(down) * STEP, 2.0f, 2.5f * STEP);
   EXPECT_EQ(elevator->currentState, Elevator::State::DOWN);
   EXPECT_NEAR(elevator->basePart->transform().localPosition().y, 0, 1e-4f);
-  EXPECT_EQ(player->currentStage, stageBefore + 1);
+  EXPECT_EQ(player->CurrentStageIndex(), stageBefore + 1);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(elevator->startDoor->transform().localScale().x, 0);
   EXPECT_FLOAT_EQ(elevator->endDoor->transform().localScale().x, 1);
@@ -106,8 +107,8 @@ TEST_F(ElevatorTest, StartsOnlyForFeetWithinOneOfTheFloor) {
     PlayerCharacter* player = SpawnPlayer(at + sky::Vector3{-3, c.height, 0});
     Put(*player, at + sky::Vector3{0, c.height, 0}, 3);
     EXPECT_EQ(elevator->currentState, c.starts ? Elevator::State::MOVING_UP : Elevator::State::DOWN);
-    EXPECT_EQ(player->isOnElevator, c.starts);
-    generator->Player = nullptr;
+    EXPECT_EQ(player->IsOnElevator(), c.starts);
+    generator->Race().player = nullptr;
     sky::Engine::Current().Destroy(&player->gameObject());
     Frames(1);
   }
@@ -127,7 +128,7 @@ TEST_F(LadderTest, WithoutBlocksThePlayerWalksInAndOutWithoutClimbing) {
   ASSERT_NE(ladder, nullptr);
   PlayerCharacter* player = SpawnPlayer(away);
   Put(*player, inside);
-  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_FALSE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), nullptr);
   EXPECT_FALSE(ladder->flag);
 
@@ -135,9 +136,9 @@ TEST_F(LadderTest, WithoutBlocksThePlayerWalksInAndOutWithoutClimbing) {
   Put(*player, away);
   GiveBlocks(*player, 3);
   Put(*player, inside);
-  EXPECT_TRUE(player->isClimbingLadder);
+  EXPECT_TRUE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), player);
-  EXPECT_TRUE(player->animator->GetBool("isClimbing"));
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isClimbing"));
 }
 
 // Entering climbs, leaving upwards keeps climbing, coming back down into the foot steps off; after walking
@@ -150,21 +151,21 @@ TEST_F(LadderTest, EntriesToggleTheClimbAndTheLadderStaysUsable) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     Put(*player, inside, 5);
-    ASSERT_TRUE(player->isClimbingLadder);
+    ASSERT_TRUE(player->IsClimbingLadder());
     EXPECT_TRUE(ladder->flag);
     EXPECT_NEAR(player->transform().position().z, foot.z - 0.68f, 1e-3f);
 
     Put(*player, foot + sky::Vector3{0, 3, -0.68f});  // up the ladder, out of the trigger
-    EXPECT_TRUE(player->isClimbingLadder);
+    EXPECT_TRUE(player->IsClimbingLadder());
     EXPECT_FALSE(ladder->flag);
 
     Put(*player, foot + sky::Vector3{0, 0.5f, -0.68f});  // back down at the foot
-    EXPECT_FALSE(player->isClimbingLadder);
+    EXPECT_FALSE(player->IsClimbingLadder());
     EXPECT_EQ(ladder->player.Get(), nullptr);
     Seconds(0.4f);  // stepped off, out of the trigger
     EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
     EXPECT_FALSE(ladder->flag);
-    EXPECT_TRUE(player->controlable);
+    EXPECT_TRUE(player->IsControllable());
   }
 }
 
@@ -177,20 +178,20 @@ TEST_F(LadderTest, AClimberStuckAtTheFootStepsOffByClimbingDown) {
   PlayerCharacter* player = SpawnPlayer(away);
   GiveBlocks(*player, 1);
   Put(*player, inside, 5);
-  ASSERT_TRUE(player->isClimbingLadder);
-  player->ladderBlockY = foot.y;  // its block went into the lowest rung
+  ASSERT_TRUE(player->IsClimbingLadder());
+  sky::test::PlayerArranger::SetLadderBlockY(*player, foot.y);  // its block went into the lowest rung
 
-  player->smoothMovement = {0, 0, -PlayerCharacter::MOVEMENT};
+  sky::test::PlayerArranger::SetSmoothMovement(*player, {0, 0, -PlayerCharacter::MOVEMENT});
   Frames(3);
-  EXPECT_FALSE(player->isClimbingLadder);
+  EXPECT_FALSE(player->IsClimbingLadder());
   EXPECT_EQ(ladder->player.Get(), nullptr);
-  player->smoothMovement = sky::Vector3::Zero();
+  sky::test::PlayerArranger::SetSmoothMovement(*player, sky::Vector3::Zero());
   Seconds(0.4f);
   EXPECT_NEAR(player->transform().position().z, foot.z - 2, 1e-3f);
   EXPECT_FALSE(ladder->flag) << "the ladder did not re-arm";
 
   Put(*player, inside, 5);
-  EXPECT_TRUE(player->isClimbingLadder) << "the ladder could not be climbed again";
+  EXPECT_TRUE(player->IsClimbingLadder()) << "the ladder could not be climbed again";
 }
 
 // Steering sideways while climbing keeps the climber between the rails; off them it would pass beside the
@@ -201,12 +202,13 @@ TEST_F(LadderTest, AClimberSteeringSidewaysStaysBetweenTheRails) {
   PlayerCharacter* player = SpawnPlayer(away);
   GiveBlocks(*player, 3);
   Put(*player, inside, 5);
-  ASSERT_TRUE(player->isClimbingLadder);
+  ASSERT_TRUE(player->IsClimbingLadder());
   for (float sideways : {1.0f, -1.0f}) {
-    player->smoothMovement = {sideways * PlayerCharacter::MOVEMENT, 0, PlayerCharacter::MOVEMENT};
+    sky::test::PlayerArranger::SetSmoothMovement(
+        *player, {sideways * PlayerCharacter::MOVEMENT, 0, PlayerCharacter::MOVEMENT});
     Frames(60);
     EXPECT_LE(std::abs(player->transform().position().x - foot.x), 0.6f + 1e-3f) << sideways;
-    EXPECT_TRUE(player->isClimbingLadder);
+    EXPECT_TRUE(player->IsClimbingLadder());
   }
 }
 
@@ -234,7 +236,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
   Put(*player, entry, 1);
   ASSERT_TRUE(slide->follow);
   EXPECT_TRUE(slide->used);
-  EXPECT_FALSE(player->controlable);
+  EXPECT_FALSE(player->IsControllable());
   EXPECT_EQ(player->transform().parent(), &follower->transform());
   const float ride = follower->length() / follower->speed;
   ASSERT_GT(ride, 0.5f);
@@ -246,7 +248,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
 
   Seconds(ride / 2 + 0.1f);
   EXPECT_FALSE(slide->follow);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_EQ(player->transform().parent(), nullptr);
   const sky::Vector3 end = at + follower->points.back();
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), end), 0, 1e-3f);
@@ -255,7 +257,7 @@ TEST_F(PropScene, SlideCarriesThePlayerAlongItsPathOnce) {
   Put(*player, entry, 5);
   EXPECT_FALSE(slide->follow);
   EXPECT_EQ(player->transform().parent(), nullptr);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), entry), 0, 1e-3f);
 }
 
@@ -270,24 +272,24 @@ TEST_F(PropScene, TrampolineThrowsThePlayerToItsLandPointOnTheNextStageOnce) {
 
   Put(*player, at, 2);
   EXPECT_TRUE(trampoline->used);
-  EXPECT_EQ(player->currentStage, 1);
-  EXPECT_FALSE(player->controlable);
-  EXPECT_TRUE(player->animator->GetBool("isJumping"));
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
+  EXPECT_FALSE(player->IsControllable());
+  EXPECT_TRUE(player->GetAnimator()->GetBool("isJumping"));
   auto* animator = trampoline->gameObject().GetComponent<sky::Animator>();
   ASSERT_NE(animator, nullptr);
   EXPECT_EQ(animator->GetCurrentStateName(), "Bounce");
 
   Seconds(1.1f);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), land->position()), 0, 1e-3f);
-  EXPECT_TRUE(player->controlable);
-  EXPECT_FALSE(player->animator->GetBool("isJumping"));
+  EXPECT_TRUE(player->IsControllable());
+  EXPECT_FALSE(player->GetAnimator()->GetBool("isJumping"));
 
   // Back on the trampoline: it is spent.
   Put(*player, at, 2);
   Seconds(1.1f);
-  EXPECT_EQ(player->currentStage, 1);
+  EXPECT_EQ(player->CurrentStageIndex(), 1);
   EXPECT_NEAR(sky::Vector3::Distance(player->transform().position(), at), 0, 1e-3f);
-  EXPECT_TRUE(player->controlable);
+  EXPECT_TRUE(player->IsControllable());
 }
 
 // ---- rotating blocks and water ------------------------------------------------------------------------

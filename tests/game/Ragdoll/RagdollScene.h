@@ -32,7 +32,7 @@ using State = RagdollController::RagdollState;
 
 class RagdollScene : public characters_test::CharacterScene {
  protected:
-  static RagdollController& RagdollOf(Character& character) { return *character.ragdollController; }
+  static RagdollController& RagdollOf(Character& character) { return *character.GetRagdollController(); }
 
   // Steps frames (one physics step each) until `done` holds; the frames it took, or -1 after `limit`.
   int StepUntil(const std::function<bool()>& done, int limit = 600) {
@@ -47,14 +47,14 @@ class RagdollScene : public characters_test::CharacterScene {
   }
 
   static sky::Transform& Bone(Character& character, sky::HumanBone bone) {
-    sky::Transform* t = character.animator->GetBoneTransform(bone);
+    sky::Transform* t = character.GetAnimator()->GetBoneTransform(bone);
     EXPECT_NE(t, nullptr);
     return *t;
   }
 
   // The animator plays `state` or is fading into it.
   static bool Plays(Character& character, std::string_view state) {
-    sky::Animator& anim = *character.animator;
+    sky::Animator& anim = *character.GetAnimator();
     return anim.GetCurrentStateName() == state || anim.GetNextStateName() == state;
   }
 

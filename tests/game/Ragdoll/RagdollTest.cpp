@@ -10,9 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Blocks/Collectible.h"
-#include "game/Level/CharacterColorManager.h"
 #include "game/Level/Dummy.h"
+#include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Ragdoll/RagdollScene.h"
+#include "tests/support/GameArranger.h"
 
 namespace ragdoll_test {
 namespace {
@@ -71,11 +72,11 @@ TEST_F(RagdollTest, TheFigureCarriesElevenKinematicBoneBodiesThatAKnockSetsFreeA
   opponent->SetKnockDown(opponent->transform().position() + Vector3{0, 0, -1});
   for (const sky::Ref<sky::Rigidbody>& body : ragdoll.Bodies())
     EXPECT_FALSE(body->isKinematic());
-  EXPECT_FALSE(opponent->animator->enabled());
+  EXPECT_FALSE(opponent->GetAnimator()->enabled());
   ASSERT_GE(StepUntilState(*opponent, State::BLEND_TO_ANIM), 0);
   for (const sky::Ref<sky::Rigidbody>& body : ragdoll.Bodies())
     EXPECT_TRUE(body->isKinematic());
-  EXPECT_TRUE(opponent->animator->enabled());
+  EXPECT_TRUE(opponent->GetAnimator()->enabled());
 }
 
 TEST_F(RagdollTest, AttachmentsMarkedNotBodyPartAreNeitherSimulatedNorBlended) {
@@ -89,7 +90,7 @@ TEST_F(RagdollTest, AttachmentsMarkedNotBodyPartAreNeitherSimulatedNorBlended) {
   auto* badgeBody = badge->AddComponent<sky::Rigidbody>();
   badgeBody->SetIsKinematic(true);
   badge->transform().SetLocalPosition({0, 0.1f, 0.1f});
-  generator->NonPlayers.emplace_back(opponent);
+  generator->Race().nonPlayers.emplace_back(opponent);
   engine.Step();
   RagdollController& ragdoll = RagdollOf(*opponent);
   for (const RagdollController::BodyPart& part : ragdoll.bodyParts)
@@ -157,7 +158,7 @@ TEST_F(RagdollTest, ABodyThatKeepsSlidingGetsUpAfterFiveSeconds) {
     body->SetVelocity({1.5f, 0, 0});
   const int frames = StepUntilState(*opponent, State::BLEND_TO_ANIM, StepsIn(6));
   EXPECT_NEAR(frames, StepsIn(RagdollController::MAX_KNOCKOUT_TIME), 2);
-  EXPECT_FALSE(opponent->failed);
+  EXPECT_FALSE(opponent->HasFailed());
 }
 
 TEST_F(RagdollTest, ACharacterFallingOffTheWorldWhileLimpNeverGetsUp) {
@@ -167,7 +168,7 @@ TEST_F(RagdollTest, ACharacterFallingOffTheWorldWhileLimpNeverGetsUp) {
   // Out over the void: the whole body goes with the root.
   player->transform().SetPosition({100, 0, 0});
   Frames(StepsIn(6.0f));
-  EXPECT_TRUE(player->failed);
+  EXPECT_TRUE(player->HasFailed());
   ASSERT_EQ(raised.fails.size(), 1u);
   EXPECT_TRUE(raised.fails[0].canRevive);
   EXPECT_EQ(RagdollOf(*player).ragdollState, State::RAGDOLLED);
@@ -180,7 +181,7 @@ TEST_F(RagdollTest, ReviveEndsTheRagdollAtTheSpawnPlaceAndTheControllerComesBack
   engine.Step();
   player->transform().SetPosition({100, -30, 0});
   Frames(StepsIn(1.0f));
-  ASSERT_TRUE(player->failed);
+  ASSERT_TRUE(player->HasFailed());
   EventManager::Raise<Events::Progression::Revive>();
   ASSERT_EQ(RagdollOf(*player).ragdollState, State::BLEND_TO_ANIM);
   const Vector3 place = player->transform().position();
@@ -191,11 +192,11 @@ TEST_F(RagdollTest, ReviveEndsTheRagdollAtTheSpawnPlaceAndTheControllerComesBack
   EXPECT_LT(Vector3::Distance(Bone(*player, sky::HumanBone::HIPS).position(), place), 1.0f)
       << "the body blends from a pose carried to the spawn place";
   ASSERT_GE(StepUntilState(*player, State::ANIMATED), 0);
-  EXPECT_FALSE(player->characterController->enabled());
+  EXPECT_FALSE(player->GetCharacterController()->enabled());
   Frames(StepsIn(RESUME_DELAY) + 1);
-  EXPECT_TRUE(player->characterController->enabled());
+  EXPECT_TRUE(player->GetCharacterController()->enabled());
   Frames(StepsIn(1.0f));
-  EXPECT_FALSE(player->failed);
+  EXPECT_FALSE(player->HasFailed());
   EXPECT_LT(Vector3::Distance(Flat(player->transform().position()), Flat(place)), 0.05f);
   EXPECT_NEAR(player->transform().position().y, 0, 0.1f);
 }
@@ -206,7 +207,7 @@ TEST_F(RagdollTest, ARankedCharacterStaysOnItsPlaceAndNeverWalksOff) {
   Frames(StepsIn(0.8f));
   ASSERT_EQ(RagdollOf(*opponent).ragdollState, State::RAGDOLLED);
   const Vector3 place{5, 1.5f, 20};
-  game->state = GameManager::State::WON;
+  sky::test::GameArranger::SetState(*game, GameManager::State::WON);
   opponent->Rank(2, place);
   Frames(StepsIn(2.0f));
   EXPECT_EQ(RagdollOf(*opponent).ragdollState, State::ANIMATED);
@@ -233,7 +234,7 @@ TEST_F(RagdollTest, FaceUpItGetsUpFromTheBackFaceDownFromTheBelly) {
     GoLimp(*opponent);
     Bone(*opponent, sky::HumanBone::HIPS).SetRotation(sky::Quaternion::Euler(c.hipsEuler));
     RagdollOf(*opponent).SetRagdolled(false);
-    EXPECT_TRUE(opponent->animator->IsTriggerSet(c.trigger)) << c.name;
+    EXPECT_TRUE(opponent->GetAnimator()->IsTriggerSet(c.trigger)) << c.name;
   }
 }
 
@@ -288,7 +289,8 @@ TEST_F(RagdollTest, TheBlendAndTheResumeOfMovementScaleWithTheAnimatorSpeed) {
       {"an opponent at its own speed", false, 1},
       {"an opponent slowed to half", false, 0.5f},
   };
-  game->state = GameManager::State::READY_TO_PLAY;  // opponents wait at their places
+  sky::test::GameArranger::SetState(*game,
+                                    GameManager::State::READY_TO_PLAY);  // opponents wait at their places
   for (size_t i = 0; i < cases.size(); ++i) {
     const TimingCase& c = cases[i];
     const Vector3 at{8.0f * static_cast<float>(i) - 8, 0, 0};
@@ -297,7 +299,7 @@ TEST_F(RagdollTest, TheBlendAndTheResumeOfMovementScaleWithTheAnimatorSpeed) {
     if (c.player) {
       PlayerCharacter* player = SpawnPlayer(at);
       character = player;
-      moving = [player] { return player->characterController->enabled(); };
+      moving = [player] { return player->GetCharacterController()->enabled(); };
     } else {
       NonPlayerCharacter* opponent = SpawnOpponent(at);
       opponent->agent->speed = opponent->initialSpeed * c.animatorSpeed;
@@ -395,7 +397,7 @@ TEST_F(RagdollTest, KnocksInARowThrowTheBodyOnceAndItGetsUpOnce) {
   EXPECT_LT(highestRepeatedly, highestOnce + 0.05f) << "not shot into the sky";
   EXPECT_EQ(getUps, 1);
   EXPECT_EQ(ragdoll.ragdollState, State::ANIMATED);
-  EXPECT_TRUE(repeatedly->canBeKnocked);
+  EXPECT_TRUE(repeatedly->CanBeKnocked());
 }
 
 TEST_F(RagdollTest, AfterGettingUpOnlyADummyKnocksBeforeTheKnockDownIntervalIsOver) {
@@ -411,7 +413,7 @@ TEST_F(RagdollTest, AfterGettingUpOnlyADummyKnocksBeforeTheKnockDownIntervalIsOv
     Character* victim = c.player ? static_cast<Character*>(SpawnPlayer(at)) : SpawnOpponent(at, GREEN);
     victim->SetKnockDown(at + Vector3{0, 0, -1});
     ASSERT_GE(StepUntilState(*victim, State::BLEND_TO_ANIM), 0) << c.name;
-    EXPECT_FALSE(victim->canBeKnocked) << c.name;
+    EXPECT_FALSE(victim->CanBeKnocked()) << c.name;
     ASSERT_GE(StepUntilState(*victim, State::ANIMATED), 0) << c.name;
     const float since = BLEND_TIME;
     // A stronger opponent right beside it pushes, but cannot knock it yet.
@@ -419,10 +421,10 @@ TEST_F(RagdollTest, AfterGettingUpOnlyADummyKnocksBeforeTheKnockDownIntervalIsOv
     GiveBlocks(*bully, 3);
     Frames(StepsIn(c.interval - since - 0.1f) - 1);  // SpawnOpponent stepped once
     EXPECT_FALSE(victim->IsRagdolled()) << c.name;
-    EXPECT_TRUE(bully->isPushing) << c.name;
+    EXPECT_TRUE(bully->IsPushing()) << c.name;
     Frames(StepsIn(0.2f));
     EXPECT_TRUE(victim->IsRagdolled()) << c.name << ": knocked once the interval is over";
-    EXPECT_EQ(victim->characterKnocker.Get(), bully) << c.name;
+    EXPECT_EQ(victim->GetKnocker(), bully) << c.name;
   }
 }
 
@@ -430,13 +432,13 @@ TEST_F(RagdollTest, ADummyKnocksAnImmuneCharacter) {
   PlayerCharacter* player = SpawnPlayer({0, 0, 0});
   player->SetKnockDown({0, 0, -1});
   ASSERT_GE(StepUntilState(*player, State::ANIMATED), 0);
-  ASSERT_FALSE(player->canBeKnocked);
+  ASSERT_FALSE(player->CanBeKnocked());
   sky::GameObject* dummy = sky::GameObject::Create("Dummy");
   dummy->transform().SetPosition(player->transform().position() + Vector3{0.8f, 0, 0});
   dummy->AddComponent<Dummy>();
   engine.Step();
   EXPECT_TRUE(player->IsRagdolled());
-  EXPECT_FALSE(player->characterKnocker) << "nobody to blame";
+  EXPECT_FALSE(player->GetKnocker()) << "nobody to blame";
 }
 
 // A real block picked up by `carrier`.
@@ -446,8 +448,8 @@ Collectible* CarriedBlock(LevelStage& stage, Character& carrier) {
   EXPECT_NE(object, nullptr);
   object->transform().SetPosition(carrier.transform().position() + Vector3{0, 0.2f, 0});
   auto* block = object->GetComponent<Collectible>();
-  block->Init(stage);
-  block->Show(carrier.color);
+  block->Init(stage.gameObject(), stage.collectiblesParent.Get());
+  block->Show(carrier.GetColor());
   carrier.Collect(*block);
   return block;
 }
@@ -468,7 +470,7 @@ TEST_F(RagdollTest, AKnockedCharacterDropsItsStackGreyOnlyObstaclesThrowingItAbo
     EXPECT_EQ(victim->GetCollectiblesCount(), 0) << c.name;
     for (Collectible* block : blocks) {
       EXPECT_TRUE(block->fallen) << c.name;
-      EXPECT_EQ(block->Color, CharacterColorManager::GRAY) << c.name;
+      EXPECT_EQ(block->ownerColor, CharacterColorManager::GRAY) << c.name;
       EXPECT_EQ(block->transform().parent(), &stage0->collectiblesParent->transform()) << c.name;
       ASSERT_NE(block->rb.Get(), nullptr);
       EXPECT_FALSE(block->rb->isKinematic()) << c.name;
@@ -505,13 +507,13 @@ TEST_F(PushTest, OnlyTheStrictlyStrongerPushesTheWeakerOver) {
     EXPECT_EQ(left->IsRagdolled(), c.knocked < 0) << name;
     EXPECT_EQ(right->IsRagdolled(), c.knocked > 0) << name;
     if (c.knocked > 0) {
-      EXPECT_EQ(right->characterKnocker.Get(), left) << name;
+      EXPECT_EQ(right->GetKnocker(), left) << name;
     }
     if (c.knocked < 0) {
-      EXPECT_EQ(left->characterKnocker.Get(), right) << name;
+      EXPECT_EQ(left->GetKnocker(), right) << name;
     }
-    EXPECT_EQ(left->isPushing, c.knocked > 0) << name;
-    EXPECT_EQ(right->isPushing, c.knocked < 0) << name;
+    EXPECT_EQ(left->IsPushing(), c.knocked > 0) << name;
+    EXPECT_EQ(right->IsPushing(), c.knocked < 0) << name;
   }
 }
 
@@ -540,11 +542,11 @@ TEST_F(PushTest, ThePushGoesToTheSideTheVictimIsOnSeenFromThePusher) {
     engine.Step();
     EXPECT_TRUE(victim->IsRagdolled()) << c.name;
     EXPECT_TRUE(Plays(*pusher, c.pushState)) << c.name;
-    EXPECT_TRUE(pusher->isPushing) << c.name;
+    EXPECT_TRUE(pusher->IsPushing()) << c.name;
     Frames(StepsIn(0.6f) - 1);
-    EXPECT_TRUE(pusher->isPushing) << c.name;
+    EXPECT_TRUE(pusher->IsPushing()) << c.name;
     Frames(2);
-    EXPECT_FALSE(pusher->isPushing) << c.name << ": free to push again after 0.6 s";
+    EXPECT_FALSE(pusher->IsPushing()) << c.name << ": free to push again after 0.6 s";
   }
 }
 
@@ -563,7 +565,7 @@ TEST_F(PushTest, NobodyPushesOnOrRightNextToABridge) {
     GiveBlocks(*pusher, 2);
     engine.Step();
     EXPECT_EQ(victim->IsRagdolled(), c.pushes) << "bridge " << c.bridgeDistance << " away";
-    EXPECT_EQ(pusher->isPushing, c.pushes) << "bridge " << c.bridgeDistance << " away";
+    EXPECT_EQ(pusher->IsPushing(), c.pushes) << "bridge " << c.bridgeDistance << " away";
   }
 }
 
@@ -571,11 +573,11 @@ TEST_F(PushTest, AnImmuneOrLimpCharacterIsNotKnockedButThePushStillPlays) {
   NonPlayerCharacter* pusher = SpawnOpponent({0, 0, 0}, BLUE);
   NonPlayerCharacter* immune = SpawnOpponent({0.6f, 0, 0}, GREEN);
   GiveBlocks(*pusher, 2);
-  immune->canBeKnocked = false;
+  immune->SetCanBeKnocked(false);
   engine.Step();
   EXPECT_FALSE(immune->IsRagdolled());
-  EXPECT_TRUE(pusher->isPushing);
-  EXPECT_EQ(immune->currentState, Character::State::IDLE);
+  EXPECT_TRUE(pusher->IsPushing());
+  EXPECT_EQ(immune->GetState(), Character::State::IDLE);
 
   // A limp one is passed over altogether.
   NonPlayerCharacter* strong = SpawnOpponent({-10, 0, 0}, BLUE);
@@ -583,8 +585,8 @@ TEST_F(PushTest, AnImmuneOrLimpCharacterIsNotKnockedButThePushStillPlays) {
   GiveBlocks(*strong, 2);
   GoLimp(*limp);
   Frames(StepsIn(0.05f));
-  EXPECT_FALSE(strong->isPushing);
-  EXPECT_FALSE(limp->characterKnocker);
+  EXPECT_FALSE(strong->IsPushing());
+  EXPECT_FALSE(limp->GetKnocker());
 }
 
 TEST_F(PushTest, TheBangShowsAboveAndInFrontOfTheVictim) {
@@ -639,7 +641,7 @@ TEST_F(PushFeedbackTest, TheKnockSoundsWithALightTapWhenThePlayerPushesOrIsPushe
     EXPECT_EQ(Playing("Sounds/knock.wav"), heard ? 1 : 0) << c.name;
     EXPECT_EQ(sky::Haptics::Played().size(), heard ? light.size() : 0u) << c.name;
     Frames(StepsIn(6));  // everybody up again and far from each other's immunity
-    generator->Player = nullptr;
+    generator->Race().player = nullptr;
   }
 }
 

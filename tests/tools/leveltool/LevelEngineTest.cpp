@@ -28,9 +28,10 @@
 #include "engine/tween/TweenModule.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/GameTypes.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/LevelStage.h"
-#include "game/Level/Podium.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/LevelStage.h"
+#include "game/Islands/Podium.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
@@ -59,11 +60,10 @@ std::string Errors(const sky::CaptureLogSink& log) {
   return text;
 }
 
-class LevelEngineTest : public ::testing::TestWithParam<std::string> {
+class LevelEngineTest : public sky::test::EngineFixture, public ::testing::WithParamInterface<std::string> {
  protected:
-  LevelEngineTest() {
+  LevelEngineTest() : sky::test::EngineFixture(PHYSICS_STEP) {
     EXPECT_TRUE(sky::test::PrepareGameData());
-    engine.UseVirtualClock(PHYSICS_STEP);
     sky::Resources::SetRoot(SOURCE + "/assets");
     engine.AddModule<sky::NavigationModule>();
     engine.AddModule<sky::PhysicsModule>();
@@ -80,9 +80,6 @@ class LevelEngineTest : public ::testing::TestWithParam<std::string> {
         sky::TemplateRef(sky::Resources::LoadFromText(DUMMY_STAND_IN, "Test/Dummy"));
   }
 
-  sky::CaptureLogSink log;
-  sky::ScopedLogSink logScope{log};
-  sky::Engine engine;
   LevelPool* pool = nullptr;
 };
 

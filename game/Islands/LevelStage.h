@@ -19,6 +19,10 @@ class FieldTable;
 class Collectible;
 class CraftableBridge;
 
+namespace sky {
+struct RaceState;
+}  // namespace sky
+
 class LevelStage : public sky::Component {
  public:
   static constexpr float GRID_STEP = 2.0f;
@@ -49,7 +53,7 @@ class LevelStage : public sky::Component {
   std::vector<sky::Color> playerColors;
   std::vector<sky::Ref<Collectible>> collectibles;
   sky::Ref<sky::GameObject> collectiblesParent;
-  std::vector<sky::Ref<CraftableBridge>> Bridges;
+  std::vector<sky::Ref<CraftableBridge>> bridges;
 
   void Init(bool hasKey);
   void ShowColors(const std::vector<sky::Color>& colors);
@@ -82,3 +86,12 @@ class LevelStage : public sky::Component {
   void PlaceDummy();
   void ShareColors();
 };
+
+namespace sky {
+// The stage `index` of the race, the bottom one first; null outside its stages or without a race.
+[[nodiscard]] LevelStage* RaceStage(const RaceState* race, int index);
+// How many stages the race has; 0 without a race.
+[[nodiscard]] int RaceStageCount(const RaceState* race);
+// The stage a bridge starts from (its nearest LevelStage parent).
+[[nodiscard]] LevelStage* StageOfBridge(const CraftableBridge& bridge);
+}  // namespace sky

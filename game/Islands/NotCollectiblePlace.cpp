@@ -1,4 +1,4 @@
-#include "game/Level/NotCollectiblePlace.h"
+#include "game/Islands/NotCollectiblePlace.h"
 
 #include "engine/data/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/Level/LevelPool.h"
+#include "game/Islands/LevelPool.h"
 
 #include <string>
 

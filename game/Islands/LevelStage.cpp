@@ -1,4 +1,4 @@
-#include "game/Level/LevelStage.h"
+#include "game/Islands/LevelStage.h"
 
 #include <algorithm>
 #include <string>
@@ -15,12 +15,12 @@
 #include "engine/tween/Tweens.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Bridges/CraftableBridge.h"
-#include "game/Characters/PlayerCharacter.h"
-#include "game/Level/CharacterColorManager.h"
-#include "game/Level/LevelGenerator.h"
-#include "game/Level/LevelPool.h"
-#include "game/Level/NotCollectiblePlace.h"
-#include "game/Level/SpawnArea.h"
+#include "game/Islands/LevelPool.h"
+#include "game/Islands/NotCollectiblePlace.h"
+#include "game/Islands/SpawnArea.h"
+#include "game/Looks/CharacterColorManager.h"
+#include "game/Race/RacePlayer.h"
+#include "game/Race/RaceState.h"
 
 SKY_COMPONENT(LevelStage, "LevelStage") {
   fields.Add("inputCraftablesCount", &LevelStage::inputCraftablesCount);
@@ -82,9 +82,9 @@ void LevelStage::Init(bool hasKey) {
   PlaceDecorations();
   PlaceDummy();
   ShareColors();
-  Bridges.clear();
+  bridges.clear();
   for (CraftableBridge* bridge : FindBridges())
-    Bridges.emplace_back(bridge);
+    bridges.emplace_back(bridge);
 }
 
 void LevelStage::LayOutBlocks() {
@@ -135,7 +135,7 @@ void LevelStage::LayOutBlocks() {
         return;
       }
       brick->transform().SetPosition(p);
-      collectible->Init(*this);
+      collectible->Init(gameObject(), collectiblesParent.Get());
       collectibles.emplace_back(collectible);
     }
   }
@@ -253,7 +253,7 @@ std::vector<Collectible*> LevelStage::BlocksLyingHere() const {
 
 void LevelStage::RemoveColor(const sky::Color& color) {
   for (Collectible* collectible : BlocksLyingHere()) {
-    if (!(collectible->Color == color)) continue;
+    if (!(collectible->ownerColor == color)) continue;
     collectible->scaleTween.Kill();
     sky::Ref<sky::GameObject> block(&collectible->gameObject());
     collectible->scaleTween =
@@ -266,7 +266,7 @@ void LevelStage::RemoveColor(const sky::Color& color) {
 std::vector<Collectible*> LevelStage::GetColoredCollectibles(const sky::Color& color) const {
   std::vector<Collectible*> colored;
   for (Collectible* collectible : BlocksLyingHere())
-    if (collectible->Color == color) colored.push_back(collectible);
+    if (collectible->ownerColor == color) colored.push_back(collectible);
   return colored;
 }
 
@@ -305,17 +305,17 @@ std::vector<int> LevelStage::ChooseBestBridges(const std::vector<BridgeFacts>& b
 
 std::vector<CraftableBridge*> LevelStage::GetBestBridgesForColor(const sky::Color& color, bool) const {
   std::vector<CraftableBridge*> live;
-  for (const sky::Ref<CraftableBridge>& bridge : Bridges)
+  for (const sky::Ref<CraftableBridge>& bridge : bridges)
     if (bridge) live.push_back(bridge.Get());
 
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  const PlayerCharacter* player = generator != nullptr ? generator->Player.Get() : nullptr;
+  const sky::RaceState* race = sky::RaceState::Current();
+  const sky::RacePlayer* player = race != nullptr ? sky::RacePlayerOf(race->player) : nullptr;
   std::vector<BridgeFacts> facts;
   facts.reserve(live.size());
   for (const CraftableBridge* bridge : live) {
     BridgeFacts fact;
     fact.ownPieces = bridge->GetColorCraftPiecesCount(color);
-    fact.playerPieces = player != nullptr ? bridge->GetColorCraftPiecesCount(player->color) : 0;
+    fact.playerPieces = player != nullptr ? bridge->GetColorCraftPiecesCount(player->FigureColor()) : 0;
     fact.activePieces = bridge->GetActiveCraftPiecesCount(true);
     fact.nonPlayersCanPass = bridge->nonPlayersCanPass;
     facts.push_back(fact);
@@ -348,7 +348,7 @@ void LevelStage::GeneratePowerUp() {
     Collectible* candidate = Utils::CRandom::Random(collectibles).Get();
     if (candidate == nullptr) continue;
     pick = candidate;
-    if (pick->Collected) break;
+    if (pick->collected) break;
   }
   if (pick == nullptr) return;
   sky::GameObject* powerUp = pool->GetPowerUp(&transform());
@@ -365,9 +365,26 @@ std::vector<sky::Transform*> LevelStage::GetSpawnPlaces() const {
 }
 
 int LevelStage::GetIndex() const {
-  const LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (generator == nullptr) return -1;
-  for (size_t i = 0; i < generator->LevelStages.size(); ++i)
-    if (generator->LevelStages[i] == this) return static_cast<int>(i);
+  const sky::RaceState* race = sky::RaceState::Current();
+  if (race == nullptr) return -1;
+  for (size_t i = 0; i < race->stages.size(); ++i)
+    if (race->stages[i] == this) return static_cast<int>(i);
   return -1;
 }
+
+namespace sky {
+
+LevelStage* RaceStage(const RaceState* race, int index) {
+  if (race == nullptr || index < 0 || index >= RaceStageCount(race)) return nullptr;
+  return race->stages[static_cast<size_t>(index)].Get();
+}
+
+int RaceStageCount(const RaceState* race) {
+  return race != nullptr ? static_cast<int>(race->stages.size()) : 0;
+}
+
+LevelStage* StageOfBridge(const CraftableBridge& bridge) {
+  return bridge.gameObject().GetComponentInParent<LevelStage>();
+}
+
+}  // namespace sky

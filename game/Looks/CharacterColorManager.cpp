@@ -1,4 +1,4 @@
-#include "game/Level/CharacterColorManager.h"
+#include "game/Looks/CharacterColorManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/Props/Ladder.h"
+#include "game/Bridges/Ladder.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
-#include "game/Characters/PlayerCharacter.h"
+#include "game/Race/RacePlayer.h"
 
 SKY_COMPONENT(Ladder, "Ladder") {
   fields.Add("finalBlock", &Ladder::finalBlock);
@@ -21,31 +21,32 @@ void Ladder::ActiveBlock() {
   if (sky::Collider* wall = finalBlock.Get()) wall->SetEnabled(true);
 }
 
-void Ladder::ReleaseClimber(const PlayerCharacter& climber) {
+void Ladder::ReleaseClimber(const sky::Component& climber) {
   if (player.Get() == &climber) player = nullptr;
 }
 
-PlayerCharacter* Ladder::PlayerAtFoot(sky::Collider& other) const {
+sky::RacePlayer* Ladder::PlayerAtFoot(sky::Collider& other) const {
   // The player's body only: its pick-up and building spheres would each count as one more entry.
-  auto* body = other.gameObject().GetComponent<PlayerCharacter>();
+  auto* body = other.gameObject().GetComponent<sky::RacePlayer>();
   if (body == nullptr) return nullptr;
-  if (std::abs(body->transform().position().y - transform().position().y) > FOOT_TOLERANCE) return nullptr;
+  if (std::abs(body->Figure().transform().position().y - transform().position().y) > FOOT_TOLERANCE)
+    return nullptr;
   return body;
 }
 
 void Ladder::OnTriggerEnter(sky::Collider& other) {
-  PlayerCharacter* entering = PlayerAtFoot(other);
+  sky::RacePlayer* entering = PlayerAtFoot(other);
   if (entering == nullptr) return;
   if (!flag) {
-    if (PlayerCharacter* climber = player.Get()) {
+    if (sky::RacePlayer* climber = sky::RacePlayerOf(player)) {
       // Back down at the foot: step off.
       climber->EndClimbLadder();
       player = nullptr;
     } else {
       // Nothing to build the rungs with: the player walks on by and may come back with blocks.
-      if (entering->GetCollectiblesCount() == 0) return;
-      player = entering;
-      if (!entering->ladderMovement.IsActive()) entering->StartClimbLadder(*this);
+      if (entering->CarriedBlocks() == 0) return;
+      player = &entering->Figure();
+      if (!entering->IsSnappingToLadder()) entering->StartClimbLadder(*this);
     }
   }
   flag = true;
@@ -53,10 +54,10 @@ void Ladder::OnTriggerEnter(sky::Collider& other) {
 
 void Ladder::OnTriggerExit(sky::Collider& other) {
   // Any height: a climber leaves the foot's trigger upwards.
-  if (other.gameObject().GetComponent<PlayerCharacter>() == nullptr || !flag) return;
-  PlayerCharacter* climber = player.Get();
+  if (other.gameObject().GetComponent<sky::RacePlayer>() == nullptr || !flag) return;
+  const sky::RacePlayer* climber = sky::RacePlayerOf(player);
   // The snap onto the ladder may carry the climber across the trigger's edge; that is no leaving. Once it
   // has stepped off (no climber any more) any leaving re-arms the ladder, or it could never be climbed again.
-  if (climber != nullptr && climber->ladderMovement.IsActive()) return;
+  if (climber != nullptr && climber->IsSnappingToLadder()) return;
   flag = false;
 }

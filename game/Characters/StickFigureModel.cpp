@@ -1,4 +1,4 @@
-#include "game/Looks/StickFigureModel.h"
+#include "game/Characters/StickFigureModel.h"
 
 #include <array>
 #include <cmath>

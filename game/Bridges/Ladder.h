@@ -12,7 +12,9 @@ template <class T>
 class FieldTable;
 }  // namespace sky
 
-class PlayerCharacter;
+namespace sky {
+class RacePlayer;
+}  // namespace sky
 
 class Ladder : public sky::Component {
  public:
@@ -21,14 +23,14 @@ class Ladder : public sky::Component {
   static constexpr float FOOT_TOLERANCE = 1.5f;
 
   sky::Ref<sky::Collider> finalBlock;  // wall at the ladder's top, on once the ladder bridge is completed
-  sky::Ref<PlayerCharacter> player;    // the climber
+  sky::Ref<sky::Component> player;     // the climber: the player's figure
   bool flag = false;                   // the climber is inside the trigger: the toggle waits for it to leave
 
   // Called by a character passing the gate of a ladder bridge of this ladder's stage.
   void ActiveBlock();
   // The climber got off at the foot by itself (climbing down with nothing below): it is forgotten, and the
   // ladder re-arms once it has walked out of the trigger.
-  void ReleaseClimber(const PlayerCharacter& climber);
+  void ReleaseClimber(const sky::Component& climber);
   // True once ActiveBlock has closed the top.
   [[nodiscard]] bool blocked() const { return blocked_; }
 
@@ -40,6 +42,6 @@ class Ladder : public sky::Component {
   void OnTriggerExit(sky::Collider& other) override;
 
  private:
-  [[nodiscard]] PlayerCharacter* PlayerAtFoot(sky::Collider& other) const;
+  [[nodiscard]] sky::RacePlayer* PlayerAtFoot(sky::Collider& other) const;
   bool blocked_ = false;
 };

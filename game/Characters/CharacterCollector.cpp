@@ -1,4 +1,4 @@
-#include "game/Blocks/CharacterCollector.h"
+#include "game/Characters/CharacterCollector.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"

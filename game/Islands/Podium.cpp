@@ -1,4 +1,4 @@
-#include "game/Level/Podium.h"
+#include "game/Islands/Podium.h"
 
 #include <algorithm>
 

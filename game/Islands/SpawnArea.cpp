@@ -1,4 +1,4 @@
-#include "game/Level/SpawnArea.h"
+#include "game/Islands/SpawnArea.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

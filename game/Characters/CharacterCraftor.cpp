@@ -1,4 +1,4 @@
-#include "game/Bridges/CharacterCraftor.h"
+#include "game/Characters/CharacterCraftor.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
