@@ -5,6 +5,7 @@
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/App.h"
 #include "Framework/Core/Singleton.h"
+#include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
 
 SKY_COMPONENT(Preferences, "Preferences") {}
@@ -30,11 +31,28 @@ void Preferences::Load() {
     SetDefaults();
     Save();
   }
+  PreferenceStore& store = PreferenceStore::Shared();
   language = LoadString(LANGUAGE_KEY);
-  sound = LoadBool(SOUND_KEY);
-  music = LoadBool(MUSIC_KEY);
-  notifications = LoadBool(NOTIFICATIONS_KEY);
-  vibration = LoadBool(VIBRATION_KEY);
+  if (store.HasKey(LANGUAGE_KEY) && !store.HoldsString(LANGUAGE_KEY)) {
+    sky::Log::Warning(std::string("Preference \"") + LANGUAGE_KEY + "\" is not a string; using " +
+                      App::GetDefaultLanguage());
+    language = App::GetDefaultLanguage();
+  }
+  sound = LoadFlag(SOUND_KEY);
+  music = LoadFlag(MUSIC_KEY);
+  notifications = LoadFlag(NOTIFICATIONS_KEY);
+  vibration = LoadFlag(VIBRATION_KEY);
+}
+
+bool Preferences::LoadFlag(const char* key) {
+  // A missing key reads as off and any number but 1 as off, as always; a value of the wrong kind is not a
+  // choice the player made, so it falls back to the default (on).
+  PreferenceStore& store = PreferenceStore::Shared();
+  if (store.HasKey(key) && !store.HoldsInt(key)) {
+    sky::Log::Warning(std::string("Preference \"") + key + "\" is not a number; using the default (on)");
+    return true;
+  }
+  return LoadBool(key);
 }
 
 void Preferences::Save() {

@@ -5,9 +5,25 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace sky {
+
+using PreferenceValue = std::variant<int, std::string>;
+using PreferenceValues = std::map<std::string, PreferenceValue>;
+
+// Limits of what a preferences file may hold; the game keeps five short values.
+inline constexpr size_t MAX_PREFERENCE_KEYS = 256;
+inline constexpr size_t MAX_PREFERENCE_KEY_BYTES = 128;
+inline constexpr size_t MAX_PREFERENCE_STRING_BYTES = 4096;
+
+// The bytes of a preferences file to values: a JSON object of integers (within int) and strings. Anything
+// else (other kinds, numbers out of range, keys or strings over the limits) is left out and described in
+// `problems`; false when the bytes are not such an object at all.
+[[nodiscard]] bool ParsePreferences(std::string_view bytes, PreferenceValues& values,
+                                    std::vector<std::string>& problems);
 
 class PreferenceStore {
  public:
@@ -24,6 +40,8 @@ class PreferenceStore {
   // A missing key, or one holding the other kind, gives the fallback.
   [[nodiscard]] std::string GetString(const std::string& key, const std::string& fallback = {}) const;
   [[nodiscard]] int GetInt(const std::string& key, int fallback = 0) const;
+  [[nodiscard]] bool HoldsInt(const std::string& key) const;
+  [[nodiscard]] bool HoldsString(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
   // Writes the file; false (and logged) when it cannot.
@@ -32,7 +50,7 @@ class PreferenceStore {
 
  private:
   std::string path_;
-  std::map<std::string, std::variant<int, std::string>> values_;
+  PreferenceValues values_;
   int flushCount_ = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/services/Files.h"
 #include "engine/tween/TweenModule.h"
 #include "tests/support/TestApp.h"
@@ -103,7 +104,7 @@ class LevelManagerTest : public ::testing::Test {
   }
   Bytes SavedBytes() {
     saves->Drain();
-    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME)).value_or(Bytes{});
+    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{});
   }
 
   // As the startup transition leaves it: level overrides are accepted from here on.

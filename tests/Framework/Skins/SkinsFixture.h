@@ -25,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/services/Files.h"
 #include "engine/tween/TweenModule.h"
 
@@ -163,7 +164,7 @@ class SkinsTest : public ::testing::Test {
   // What "skins.bin" holds once everything waiting has been written.
   sky::Bytes SavedBytes() {
     saves->Drain();
-    return sky::Files::ReadAll(PathOf(SkinsManager::SAVE_FILE_NAME)).value_or(sky::Bytes{});
+    return sky::Files::ReadAll(PathOf(SkinsManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES).value_or(sky::Bytes{});
   }
   [[nodiscard]] bool SkinsFileQueued() const {
     for (const Internal::SaveQueueElement& element : saves->saveQueue())
