@@ -33,7 +33,7 @@ void Preferences::Load() {
   }
   PreferenceStore& store = PreferenceStore::Shared();
   language = LoadString(LANGUAGE_KEY);
-  if (store.HasKey(LANGUAGE_KEY) && !store.HoldsString(LANGUAGE_KEY)) {
+  if ((store.HasKey(LANGUAGE_KEY) && !store.HoldsString(LANGUAGE_KEY)) || store.HadUnusableValue(LANGUAGE_KEY)) {
     sky::Log::Warning(std::string("Preference \"") + LANGUAGE_KEY + "\" is not a string; using " +
                       App::GetDefaultLanguage());
     language = App::GetDefaultLanguage();
@@ -48,7 +48,7 @@ bool Preferences::LoadFlag(const char* key) {
   // A missing key reads as off and any number but 1 as off, as always; a value of the wrong kind is not a
   // choice the player made, so it falls back to the default (on).
   PreferenceStore& store = PreferenceStore::Shared();
-  if (store.HasKey(key) && !store.HoldsInt(key)) {
+  if ((store.HasKey(key) && !store.HoldsInt(key)) || store.HadUnusableValue(key)) {
     sky::Log::Warning(std::string("Preference \"") + key + "\" is not a number; using the default (on)");
     return true;
   }

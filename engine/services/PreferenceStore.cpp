@@ -16,8 +16,13 @@ PreferenceStore& PreferenceStore::Shared() {
   return store;
 }
 
-bool ParsePreferences(std::string_view bytes, PreferenceValues& values, std::vector<std::string>& problems) {
+bool ParsePreferences(std::string_view bytes, PreferenceValues& values, std::vector<std::string>& problems,
+                      std::set<std::string>* unusableKeys) {
   values.clear();
+  auto unusable = [&](const std::string& key, std::string problem) {
+    problems.push_back("\"" + key + "\" " + problem + "; ignored");
+    if (unusableKeys) unusableKeys->insert(key);
+  };
   nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (document.is_discarded() || !document.is_object()) return false;
   for (auto& [key, value] : document.items()) {
@@ -35,20 +40,19 @@ bool ParsePreferences(std::string_view bytes, PreferenceValues& values, std::vec
                                  ? INT64_MAX
                                  : value.get<int64_t>();
       if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-        problems.push_back("\"" + key + "\" holds a number out of range; ignored");
+        unusable(key, "holds a number out of range");
         continue;
       }
       values[key] = static_cast<int>(number);
     } else if (value.is_string()) {
       const std::string& text = value.get_ref<const std::string&>();
       if (text.size() > MAX_PREFERENCE_STRING_BYTES) {
-        problems.push_back("\"" + key + "\" holds a string of " + std::to_string(text.size()) + " bytes; ignored");
+        unusable(key, "holds a string of " + std::to_string(text.size()) + " bytes");
         continue;
       }
       values[key] = text;
     } else {
-      problems.push_back("\"" + key + "\" holds a " + std::string(value.type_name()) +
-                         ", not a number or a string; ignored");
+      unusable(key, "holds a " + std::string(value.type_name()) + ", not a number or a string");
     }
   }
   return true;
@@ -57,6 +61,7 @@ bool ParsePreferences(std::string_view bytes, PreferenceValues& values, std::vec
 void PreferenceStore::Open(std::string path) {
   path_ = std::move(path);
   values_.clear();
+  unusableKeys_.clear();
   std::string bytes;
   FileReadResult read = ReadBoundedFile(path_, MAX_PREFERENCES_FILE_BYTES, bytes);
   if (read.status == FileReadStatus::MISSING) return;
@@ -65,8 +70,9 @@ void PreferenceStore::Open(std::string path) {
     return;
   }
   std::vector<std::string> problems;
-  if (!ParsePreferences(bytes, values_, problems)) {
+  if (!ParsePreferences(bytes, values_, problems, &unusableKeys_)) {
     values_.clear();
+    unusableKeys_.clear();
     Log::Warning("Preferences file " + path_ + " is damaged; using defaults");
     return;
   }
@@ -79,10 +85,12 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 }
 
 void PreferenceStore::SetString(const std::string& key, std::string value) {
+  unusableKeys_.erase(key);
   values_[key] = std::move(value);
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value) {
+  unusableKeys_.erase(key);
   values_[key] = value;
 }
 
@@ -111,10 +119,12 @@ bool PreferenceStore::HoldsString(const std::string& key) const {
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
+  unusableKeys_.erase(key);
   values_.erase(key);
 }
 
 void PreferenceStore::DeleteAll() {
+  unusableKeys_.clear();
   values_.clear();
 }
 
