@@ -238,6 +238,9 @@ int32_t GameSave::ReadCount(int32_t fallback, int32_t maximum) {
 bool GameSave::Exists(const std::string& name) {
   if (IsCloudSaveAvailable()) return CloudSaveManagerBase::instance->Exists(name);
   if (Files::Exists(GetSaveFilePath(name))) return true;
+  // Saved but not written yet: Load reads those bytes, so the file exists for its owner.
+  if (Internal::GameSaveManager* saves = Internal::GameSaveManager::instance.Get())
+    if (saves->PendingBytes(name) != nullptr) return true;
   // A file the game wrote (it has a record) that is gone, or no longer a regular file, while its backup is
   // intact is damage, not a first run: Load restores it.
   sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
