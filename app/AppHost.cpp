@@ -11,6 +11,7 @@
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionTypes.h"
 #include "Framework/Skins/SkinsTypes.h"
 #include "engine/anim/AnimationModule.h"
@@ -28,7 +29,6 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/services/AnalyticsClient.h"
-#include "Framework/Progression/LevelManager.h"
 #include "engine/services/Files.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/tween/TweenModule.h"
@@ -171,14 +171,13 @@ bool AppHost::Boot() {
 bool AppHost::LockDataFolder() {
   std::string problem;
   switch (dataFolderLock_.Acquire(dataDir_, problem)) {
-    case DataFolderLock::Outcome::HELD:
+    case sky::DataFolderLock::Outcome::HELD:
       break;
-    case DataFolderLock::Outcome::IN_USE:
-      std::fprintf(stderr,
-                   "Skystairs: %s. Close it first, or start this one with another --data-dir.\n",
+    case sky::DataFolderLock::Outcome::IN_USE:
+      std::fprintf(stderr, "Skystairs: %s. Close it first, or start this one with another --data-dir.\n",
                    problem.c_str());
       return false;
-    case DataFolderLock::Outcome::UNAVAILABLE:
+    case sky::DataFolderLock::Outcome::UNAVAILABLE:
       sky::Log::Warning("Data folder not locked (" + problem + "); another game on it could undo saves");
       break;
   }

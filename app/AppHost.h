@@ -62,7 +62,7 @@ class AppHost {
   bool LockDataFolder();
 
   AppOptions options_;
-  DataFolderLock dataFolderLock_;
+  sky::DataFolderLock dataFolderLock_;
   std::string assetsDir_;
   std::string dataDir_;
   std::string configDir_;

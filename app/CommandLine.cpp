@@ -22,8 +22,8 @@ bool ParseFloat(const std::string& text, float& out) {
 }
 
 // Limits of the numeric flags, checked where they are read.
-constexpr int MAX_FRAMES = 100'000'000;        // about 19 days at 60 frames per second
-constexpr float MAX_SECONDS = 1'000'000.0f;    // about 11.5 days; never infinite
+constexpr int MAX_FRAMES = 100'000'000;           // about 19 days at 60 frames per second
+constexpr float MAX_SECONDS = 1'000'000.0f;       // about 11.5 days; never infinite
 constexpr int MIN_LEVEL = sky::MIN_LEVEL_NUMBER;  // 1
 constexpr int MAX_LEVEL = sky::MAX_LEVEL_NUMBER;  // 1,000,000, what a save may hold
 
@@ -67,7 +67,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--help" || flag == "-h") {
       options.showHelp = true;
     } else if (flag == "--frames") {
-      if (!value(text) || !ParseInt(text, options.frames) || options.frames < 0 || options.frames > MAX_FRAMES)
+      if (!value(text) || !ParseInt(text, options.frames) || options.frames < 0 ||
+          options.frames > MAX_FRAMES)
         return fail("--frames needs a whole number of frames (0 to " + std::to_string(MAX_FRAMES) + ")");
     } else if (flag == "--seconds") {
       if (!value(text) || !ParseFloat(text, options.seconds) || !(options.seconds >= 0) ||
@@ -113,7 +114,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--validate-levels") {
       options.validateLevels = true;
     } else if (flag == "--level") {
-      if (!value(text) || !ParseInt(text, options.level) || options.level < MIN_LEVEL || options.level > MAX_LEVEL)
+      if (!value(text) || !ParseInt(text, options.level) || options.level < MIN_LEVEL ||
+          options.level > MAX_LEVEL)
         return fail("--level needs a level number (" + std::to_string(MIN_LEVEL) + " to " +
                     std::to_string(MAX_LEVEL) + ")");
     } else {

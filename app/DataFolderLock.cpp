@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace skystairs {
+namespace sky {
 
 DataFolderLock::~DataFolderLock() {
   Release();
@@ -43,4 +43,4 @@ void DataFolderLock::Release() {
   fd_ = -1;
 }
 
-}  // namespace skystairs
+}  // namespace sky

@@ -4,7 +4,7 @@
 // "<data dir>/.lock", held for the life of the object and dropped by the system if the process dies.
 #include <string>
 
-namespace skystairs {
+namespace sky {
 
 class DataFolderLock {
  public:
@@ -29,4 +29,4 @@ class DataFolderLock {
   int fd_ = -1;
 };
 
-}  // namespace skystairs
+}  // namespace sky

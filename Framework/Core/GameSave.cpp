@@ -102,7 +102,8 @@ struct SaveFileState {
   }
 };
 
-SaveFileState Inspect(const sky::SaveManifest& manifest, const std::string& fileName, const std::string& path) {
+SaveFileState Inspect(const sky::SaveManifest& manifest, const std::string& fileName,
+                      const std::string& path) {
   SaveFileState state;
   state.read = sky::ReadBoundedFile(path, sky::MAX_SAVE_FILE_BYTES, state.bytes);
   if (state.Readable()) state.check = manifest.Verify(fileName, state.bytes);
@@ -142,11 +143,13 @@ void GameSave::LoadLocal(const std::string& name) {
         return;
       }
       if (!backup.Readable()) {
-        Log::Error("File " + Quoted(name) + " is 0 bytes and its backup cannot be read: " + backup.read.problem);
+        Log::Error("File " + Quoted(name) +
+                   " is 0 bytes and its backup cannot be read: " + backup.read.problem);
         return;
       }
       // The backup differs from its record: the plain rules still read it, but it is not written back.
-      Log::Error("File " + Quoted(name) + " was 0 bytes; its backup does not match what was saved and is read as it is");
+      Log::Error("File " + Quoted(name) +
+                 " was 0 bytes; its backup does not match what was saved and is read as it is");
       data_ = std::move(backup.bytes);
       StartReading();
       return;
@@ -154,9 +157,9 @@ void GameSave::LoadLocal(const std::string& name) {
     Log::Error("File " + Quoted(name) + " was 0 bytes but a backup was used successfully");
   } else if (backupGood) {
     Log::Error("File " + Quoted(name) + " " +
-               (main.Readable() ? std::string("does not match what was saved (") + std::to_string(main.bytes.size()) +
-                                      " bytes)"
-                                : main.read.problem) +
+               (main.Readable()
+                    ? "does not match what was saved (" + std::to_string(main.bytes.size()) + " bytes)"
+                    : "could not be read (" + main.read.problem + ")") +
                " but a backup was used successfully");
   } else if (main.Readable()) {
     // Nothing better to offer: the plain rules read the file, the owner's range checks do the rest.

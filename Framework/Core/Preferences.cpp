@@ -19,7 +19,9 @@ void Preferences::Awake() {
   Load();
 }
 
-bool Preferences::PreferencesExist() { return PreferenceStore::Shared().HasKey(LANGUAGE_KEY); }
+bool Preferences::PreferencesExist() {
+  return PreferenceStore::Shared().HasKey(LANGUAGE_KEY);
+}
 
 void Preferences::SetDefaults() {
   language = App::GetDefaultLanguage();
@@ -33,7 +35,8 @@ void Preferences::Load() {
   }
   PreferenceStore& store = PreferenceStore::Shared();
   language = LoadString(LANGUAGE_KEY);
-  if ((store.HasKey(LANGUAGE_KEY) && !store.HoldsString(LANGUAGE_KEY)) || store.HadUnusableValue(LANGUAGE_KEY)) {
+  if ((store.HasKey(LANGUAGE_KEY) && !store.HoldsString(LANGUAGE_KEY)) ||
+      store.HadUnusableValue(LANGUAGE_KEY)) {
     sky::Log::Warning(std::string("Preference \"") + LANGUAGE_KEY + "\" is not a string; using " +
                       App::GetDefaultLanguage());
     language = App::GetDefaultLanguage();
@@ -76,10 +79,18 @@ void Preferences::SetFlag(bool& field, const char* analyticsName, bool on) {
   Save();
 }
 
-void Preferences::SetSound(bool on) { SetFlag(sound, "Sound", on); }
-void Preferences::SetMusic(bool on) { SetFlag(music, "Music", on); }
-void Preferences::SetVibration(bool on) { SetFlag(vibration, "Vibration", on); }
-void Preferences::SetNotifications(bool on) { SetFlag(notifications, "Notifications", on); }
+void Preferences::SetSound(bool on) {
+  SetFlag(sound, "Sound", on);
+}
+void Preferences::SetMusic(bool on) {
+  SetFlag(music, "Music", on);
+}
+void Preferences::SetVibration(bool on) {
+  SetFlag(vibration, "Vibration", on);
+}
+void Preferences::SetNotifications(bool on) {
+  SetFlag(notifications, "Notifications", on);
+}
 
 void Preferences::SetLanguage(const std::string& newLanguage) {
   if (newLanguage != language) Analytics::OnPreferenceChange("Language", newLanguage);
@@ -98,11 +109,21 @@ void Preferences::ResetData() {
 void Preferences::SaveString(const std::string& key, const std::string& value) {
   PreferenceStore::Shared().SetString(key, value);
 }
-void Preferences::SaveInt(const std::string& key, int value) { PreferenceStore::Shared().SetInt(key, value); }
-void Preferences::SaveBool(const std::string& key, bool value) { SaveInt(key, value ? 1 : 0); }
-std::string Preferences::LoadString(const std::string& key) { return PreferenceStore::Shared().GetString(key, ""); }
-int Preferences::LoadInt(const std::string& key) { return PreferenceStore::Shared().GetInt(key, 0); }
+void Preferences::SaveInt(const std::string& key, int value) {
+  PreferenceStore::Shared().SetInt(key, value);
+}
+void Preferences::SaveBool(const std::string& key, bool value) {
+  SaveInt(key, value ? 1 : 0);
+}
+std::string Preferences::LoadString(const std::string& key) {
+  return PreferenceStore::Shared().GetString(key, "");
+}
+int Preferences::LoadInt(const std::string& key) {
+  return PreferenceStore::Shared().GetInt(key, 0);
+}
 bool Preferences::LoadBool(const std::string& key) {
   return PreferenceStore::Shared().HasKey(key) && PreferenceStore::Shared().GetInt(key, 0) == 1;
 }
-void Preferences::Flush() { PreferenceStore::Shared().Flush(); }
+void Preferences::Flush() {
+  PreferenceStore::Shared().Flush();
+}

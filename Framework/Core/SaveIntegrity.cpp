@@ -30,7 +30,8 @@ std::string ManifestPath(const std::string& savesFolder) {
 // "size crc" as written by Format: a decimal size within the save cap and eight hex digits.
 std::optional<SaveRecord> ParseRecord(std::string_view sizeText, std::string_view crcText) {
   SaveRecord record;
-  auto [sizeEnd, sizeError] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), record.size);
+  auto [sizeEnd, sizeError] =
+      std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), record.size);
   if (sizeError != std::errc() || sizeEnd != sizeText.data() + sizeText.size()) return std::nullopt;
   if (record.size > MAX_SAVE_FILE_BYTES) return std::nullopt;
   if (crcText.size() != 8) return std::nullopt;
@@ -62,6 +63,14 @@ std::optional<std::vector<std::string_view>> Words(std::string_view line, size_t
   return words;
 }
 
+// "check <crc of everything before>\n".
+constexpr size_t CHECK_LINE_BYTES = 6 + 8 + 1;
+std::string CheckLine(std::string_view body) {
+  const std::string record = FormatRecord(SaveRecord{
+      0, Crc32(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()))});
+  return "check " + record.substr(record.find(' ') + 1) + "\n";
+}
+
 }  // namespace
 
 uint32_t Crc32(std::span<const uint8_t> bytes) {
@@ -87,6 +96,12 @@ bool SaveManifest::IsValidName(std::string_view fileName) {
 
 std::optional<SaveManifest> SaveManifest::Parse(std::string_view text) {
   if (text.size() > MAX_FILE_BYTES) return std::nullopt;
+  // The last line checks the rest: a flipped record would otherwise make a good file look damaged and send
+  // it back to its older backup.
+  if (text.size() < CHECK_LINE_BYTES || text.back() != '\n') return std::nullopt;
+  const std::string_view body = text.substr(0, text.size() - CHECK_LINE_BYTES);
+  if (text.substr(body.size()) != CheckLine(body)) return std::nullopt;
+  text = body;
   SaveManifest manifest;
   size_t start = 0;
   bool headerSeen = false;
@@ -132,6 +147,7 @@ std::string SaveManifest::Format() const {
     if (entry.pending) text += " " + FormatRecord(*entry.pending);
     text.push_back('\n');
   }
+  text += CheckLine(text);
   return text;
 }
 

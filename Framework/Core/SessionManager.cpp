@@ -2,12 +2,12 @@
 
 #include "engine/data/Registry.h"
 
+#include <algorithm>
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/GameSave.h"
 #include "Framework/Core/ResourceManager.h"
-#include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,7 +23,9 @@ void SessionManager::Awake() {
   EventManager::Listen<Events::DataStorage::CloudSaveLoaded>(this, [this] { Load(); });
 }
 
-void SessionManager::Init() { Load(); }
+void SessionManager::Init() {
+  Load();
+}
 
 void SessionManager::Load() {
   if (!GameSave::Exists(SAVE_FILE_NAME)) {
@@ -65,7 +67,9 @@ void SessionManager::OnSessionStart() {
   SessionAnalytics::OnSessionStart(sessionNum);
 }
 
-void SessionManager::OnStart() { SessionAnalytics::OnSessionLevel(sessionNum); }
+void SessionManager::OnStart() {
+  SessionAnalytics::OnSessionLevel(sessionNum);
+}
 
 void SessionManager::OnApplicationPause(bool pausedNow) {
   if (!firstSessionSent) return;

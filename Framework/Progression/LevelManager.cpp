@@ -35,17 +35,18 @@ struct SavedIntLimit {
 };
 constexpr SavedIntLimit COMMON_LEVEL_LIMIT = {"commonLevelNumber", 1, sky::MIN_LEVEL_NUMBER,
                                               sky::MAX_LEVEL_NUMBER};
-constexpr SavedIntLimit PROGRESS_PERCENT_LIMIT = {"currentLevelMaxProgressPercent", 1, sky::MIN_PROGRESS_PERCENT,
-                                                  sky::MAX_PROGRESS_PERCENT};
-constexpr SavedIntLimit BONUS_LEVEL_LIMIT = {"bonusLevelNumber", 1, sky::MIN_LEVEL_NUMBER, sky::MAX_LEVEL_NUMBER};
+constexpr SavedIntLimit PROGRESS_PERCENT_LIMIT = {"currentLevelMaxProgressPercent", 1,
+                                                  sky::MIN_PROGRESS_PERCENT, sky::MAX_PROGRESS_PERCENT};
+constexpr SavedIntLimit BONUS_LEVEL_LIMIT = {"bonusLevelNumber", 1, sky::MIN_LEVEL_NUMBER,
+                                             sky::MAX_LEVEL_NUMBER};
 
 int ReadSavedInt(GameSave& save, const SavedIntLimit& limit) {
   const int32_t value = save.ReadInt(limit.fallback);
   const int32_t bounded = std::clamp(value, limit.minimum, limit.maximum);
   if (bounded != value)
-    sky::Log::Warning(std::string("progress.bin: ") + limit.field + " " + std::to_string(value) + " is outside " +
-                      std::to_string(limit.minimum) + ".." + std::to_string(limit.maximum) + "; read as " +
-                      std::to_string(bounded));
+    sky::Log::Warning(std::string("progress.bin: ") + limit.field + " " + std::to_string(value) +
+                      " is outside " + std::to_string(limit.minimum) + ".." + std::to_string(limit.maximum) +
+                      "; read as " + std::to_string(bounded));
   return bounded;
 }
 
@@ -334,7 +335,8 @@ void LevelManager::_OverrideLevel(LevelType levelType, int level) {
 void LevelManager::ConsoleLoadLevel(int level) {
   if (!IsPlayableLevelNumber(level)) {
     sky::Log::Warning("progression.level: level " + std::to_string(level) + " does not exist; levels are " +
-                          std::to_string(sky::MIN_LEVEL_NUMBER) + " to " + std::to_string(sky::MAX_LEVEL_NUMBER),
+                          std::to_string(sky::MIN_LEVEL_NUMBER) + " to " +
+                          std::to_string(sky::MAX_LEVEL_NUMBER),
                       this);
     return;
   }
@@ -347,8 +349,9 @@ void LevelManager::ConsoleLoadBonusLevel(int level) {
     return;
   }
   if (!IsPlayableLevelNumber(level)) {
-    sky::Log::Warning("progression.bonus: bonus level " + std::to_string(level) + " does not exist; bonus levels are " +
-                          std::to_string(sky::MIN_LEVEL_NUMBER) + " to " + std::to_string(sky::MAX_LEVEL_NUMBER),
+    sky::Log::Warning("progression.bonus: bonus level " + std::to_string(level) +
+                          " does not exist; bonus levels are " + std::to_string(sky::MIN_LEVEL_NUMBER) +
+                          " to " + std::to_string(sky::MAX_LEVEL_NUMBER),
                       this);
     return;
   }

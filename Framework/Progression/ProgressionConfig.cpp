@@ -50,7 +50,8 @@ constexpr IntLimit INT_LIMITS[] = {
 
 }  // namespace
 
-ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored, std::vector<std::string>& clamped) {
+ProgressionConfig sky::CheckedProgressionConfig(const ProgressionConfig& authored,
+                                                std::vector<std::string>& clamped) {
   ProgressionConfig checked = authored;
   for (const IntLimit& limit : INT_LIMITS) {
     int& value = checked.*limit.member;
@@ -68,7 +69,8 @@ ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored, st
   }
   if (checked.uniqueLevels.size() > static_cast<size_t>(sky::MAX_UNIQUE_LEVEL_ENTRIES)) {
     clamped.push_back("uniqueLevels lists " + std::to_string(checked.uniqueLevels.size()) +
-                      " entries; only the first " + std::to_string(sky::MAX_UNIQUE_LEVEL_ENTRIES) + " are used");
+                      " entries; only the first " + std::to_string(sky::MAX_UNIQUE_LEVEL_ENTRIES) +
+                      " are used");
     checked.uniqueLevels.resize(static_cast<size_t>(sky::MAX_UNIQUE_LEVEL_ENTRIES));
   }
   return checked;
@@ -81,7 +83,7 @@ const ProgressionConfig& Progression::Config() {
   const ProgressionConfig& authored = *progression->config;
   if (!progression->checkedOnce_ || !(progression->checkedFrom_ == authored)) {
     std::vector<std::string> clamped;
-    progression->checked_ = CheckedProgressionConfig(authored, clamped);
+    progression->checked_ = sky::CheckedProgressionConfig(authored, clamped);
     progression->checkedFrom_ = authored;
     progression->checkedOnce_ = true;
     for (const std::string& problem : clamped)

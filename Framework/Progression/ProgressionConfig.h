@@ -34,8 +34,10 @@ struct ProgressionConfig {
 
 // The configuration with every number brought within the limits of ProgressionLimits.h; each value that had
 // to change is described in `clamped`, for the log.
+namespace sky {
 [[nodiscard]] ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored,
                                                          std::vector<std::string>& clamped);
+}  // namespace sky
 
 class Progression : public sky::Component {
  public:

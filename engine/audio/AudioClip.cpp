@@ -7,8 +7,8 @@
 
 #include "engine/audio/VorbisFile.h"
 #include "engine/audio/WavFile.h"
-#include "engine/core/Log.h"
 #include "engine/core/BoundedFile.h"
+#include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
 namespace sky {

@@ -97,7 +97,8 @@ void AnalyticsClient::Emit(std::string line) {
 void AnalyticsClient::Write(const std::string& line) {
   const std::string whole = line + "\n";
   if (whole.size() > fileCap_) {
-    Log::Warning("Analytics event of " + std::to_string(whole.size()) + " bytes not written: over the file cap");
+    Log::Warning("Analytics event of " + std::to_string(whole.size()) +
+                 " bytes not written: over the file cap");
     return;
   }
   if (Files::Size(path_).value_or(0) + static_cast<int64_t>(whole.size()) > static_cast<int64_t>(fileCap_))

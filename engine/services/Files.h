@@ -24,8 +24,8 @@ class Files {
   [[nodiscard]] static bool IsDirectory(const std::string& path);
   // Creates the folder and its parents; true when it exists afterwards.
   static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
-  // Whole regular file of at most `maxBytes` (see engine/core/BoundedFile.h for the caps); empty optional (and
-  // `error`) when it is missing, not a regular file, too large or unreadable.
+  // Whole regular file of at most `maxBytes` (see engine/core/BoundedFile.h for the caps); empty optional
+  // (and `error`) when it is missing, not a regular file, too large or unreadable.
   [[nodiscard]] static std::optional<Bytes> ReadAll(const std::string& path, size_t maxBytes,
                                                     std::string* error = nullptr);
   [[nodiscard]] static std::optional<int64_t> Size(const std::string& path);

@@ -110,8 +110,9 @@ TEST(AppRunTest, ALevelOverrideNeverWritesTheSavedProgressWinOrLose) {
   const std::vector<unsigned char> backupBefore = ReadBytes(progress.string() + "1");
   ASSERT_EQ(before, (std::vector<unsigned char>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
 
-  RunResult overridden = RunGame("--headless --frames 300 --level 7 --cmd progression.win --cmd progression.fail" +
-                                 Folders(data, config));
+  RunResult overridden =
+      RunGame("--headless --frames 300 --level 7 --cmd progression.win --cmd progression.fail" +
+              Folders(data, config));
   ASSERT_EQ(overridden.exitCode, 0) << overridden.output;
   EXPECT_EQ(ReadBytes(progress), before);
   EXPECT_EQ(ReadBytes(progress.string() + "1"), backupBefore);
@@ -119,18 +120,18 @@ TEST(AppRunTest, ALevelOverrideNeverWritesTheSavedProgressWinOrLose) {
 
 TEST(AppRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
   sky::test::TemporaryFolder data, config;
-  skystairs::DataFolderLock held;
+  sky::DataFolderLock held;
   std::string problem;
-  ASSERT_EQ(held.Acquire(data.path().string(), problem), skystairs::DataFolderLock::Outcome::HELD) << problem;
+  ASSERT_EQ(held.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::HELD) << problem;
   RunResult second = RunGame("--headless --frames 30" + Folders(data, config));
   EXPECT_EQ(second.exitCode, 1) << second.output;
   EXPECT_NE(second.output.find("is in use by another running Skystairs"), std::string::npos) << second.output;
   EXPECT_FALSE(std::filesystem::exists(data.path() / "Saves")) << "nothing was read or written";
 
-  skystairs::DataFolderLock other;
-  EXPECT_EQ(other.Acquire(data.path().string(), problem), skystairs::DataFolderLock::Outcome::IN_USE);
+  sky::DataFolderLock other;
+  EXPECT_EQ(other.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::IN_USE);
   held.Release();
-  EXPECT_EQ(other.Acquire(data.path().string(), problem), skystairs::DataFolderLock::Outcome::HELD) << problem;
+  EXPECT_EQ(other.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::HELD) << problem;
 }
 
 TEST(AppRunTest, StartUpCleansLeftoverTemporariesAndIsNotStoppedByAFifo) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -24,9 +25,9 @@ using sky::LogLevel;
 using sky::SaveManifest;
 
 // Every save file of the game; each must survive the same damage.
-const char* const SAVE_FILES[] = {"progress.bin", "gems.bin",          "score.bin",    "challenges.bin",
-                                  "offers.bin",   "session.bin",       "retention.bin", "test.bin",
-                                  "skins.bin",    "chestroom.bin",     "roulette.bin", "notifications.bin",
+const char* const SAVE_FILES[] = {"progress.bin", "gems.bin",      "score.bin",     "challenges.bin",
+                                  "offers.bin",   "session.bin",   "retention.bin", "test.bin",
+                                  "skins.bin",    "chestroom.bin", "roulette.bin",  "notifications.bin",
                                   "sarnix.bin"};
 
 class SaveIntegrityTest : public ::testing::Test {
@@ -57,7 +58,9 @@ class SaveIntegrityTest : public ::testing::Test {
     return generation;
   }
   std::string MainPath(const std::string& name) { return GameSave::GetSaveFilePath(name); }
-  Bytes Raw(const std::string& path) { return Files::ReadAll(path, sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{}); }
+  Bytes Raw(const std::string& path) {
+    return Files::ReadAll(path, sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{});
+  }
   void Put(const std::filesystem::path& path, const Bytes& bytes) {
     ASSERT_TRUE(Files::WriteAtomic(path.string(), bytes));
   }
@@ -87,13 +90,41 @@ void Overwrite(const std::string& path, const Bytes& bytes) {
 
 const Damage DAMAGES[] = {
     {"empty", [](const std::string& p, Bytes) { Overwrite(p, {}); }},
-    {"cut at a quarter", [](const std::string& p, Bytes b) { b.resize(b.size() / 4); Overwrite(p, b); }},
-    {"cut at a half", [](const std::string& p, Bytes b) { b.resize(b.size() / 2); Overwrite(p, b); }},
-    {"cut at three quarters", [](const std::string& p, Bytes b) { b.resize(b.size() * 3 / 4); Overwrite(p, b); }},
-    {"one byte short", [](const std::string& p, Bytes b) { b.pop_back(); Overwrite(p, b); }},
-    {"bit flip in the version", [](const std::string& p, Bytes b) { b[0] ^= 0x01; Overwrite(p, b); }},
-    {"bit flip in the first value", [](const std::string& p, Bytes b) { b[5] ^= 0x40; Overwrite(p, b); }},
-    {"bit flip in the last byte", [](const std::string& p, Bytes b) { b.back() ^= 0x80; Overwrite(p, b); }},
+    {"cut at a quarter",
+     [](const std::string& p, Bytes b) {
+       b.resize(b.size() / 4);
+       Overwrite(p, b);
+     }},
+    {"cut at a half",
+     [](const std::string& p, Bytes b) {
+       b.resize(b.size() / 2);
+       Overwrite(p, b);
+     }},
+    {"cut at three quarters",
+     [](const std::string& p, Bytes b) {
+       b.resize(b.size() * 3 / 4);
+       Overwrite(p, b);
+     }},
+    {"one byte short",
+     [](const std::string& p, Bytes b) {
+       b.pop_back();
+       Overwrite(p, b);
+     }},
+    {"bit flip in the version",
+     [](const std::string& p, Bytes b) {
+       b[0] ^= 0x01;
+       Overwrite(p, b);
+     }},
+    {"bit flip in the first value",
+     [](const std::string& p, Bytes b) {
+       b[5] ^= 0x40;
+       Overwrite(p, b);
+     }},
+    {"bit flip in the last byte",
+     [](const std::string& p, Bytes b) {
+       b.back() ^= 0x80;
+       Overwrite(p, b);
+     }},
     {"garbage of the same size",
      [](const std::string& p, Bytes b) {
        std::mt19937 random(7);
@@ -101,7 +132,11 @@ const Damage DAMAGES[] = {
          byte = static_cast<uint8_t>(random());
        Overwrite(p, b);
      }},
-    {"a byte appended", [](const std::string& p, Bytes b) { b.push_back(0); Overwrite(p, b); }},
+    {"a byte appended",
+     [](const std::string& p, Bytes b) {
+       b.push_back(0);
+       Overwrite(p, b);
+     }},
     {"oversized",
      [](const std::string& p, Bytes) {
        Overwrite(p, {1});
@@ -172,7 +207,8 @@ TEST_F(SaveIntegrityTest, WithoutAGoodBackupTheDamagedFileIsReadAsItIsAndSaidSo)
   EXPECT_EQ(load.GetVersion(), 3);
   EXPECT_EQ(load.ReadInt(-1), -1) << "values past the cut read as fallbacks";
   EXPECT_TRUE(load.CanRead());
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no intact backup is available; it is read as it is")) << log.Dump();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no intact backup is available; it is read as it is"))
+      << log.Dump();
   EXPECT_EQ(Raw(MainPath("progress.bin")), cut) << "nothing is written over the only copy";
 }
 
@@ -190,7 +226,8 @@ TEST_F(SaveIntegrityTest, OlderSavesWithoutRecordsFollowThePlainRulesAndAnEmptyF
   Put(MainPath("gems.bin") + "1", good);
 
   EXPECT_EQ(LoadGeneration("gems.bin"), 9);
-  EXPECT_TRUE(log.ContainsExact(LogLevel::Error, "File \"gems.bin\" was 0 bytes but a backup was used successfully"))
+  EXPECT_TRUE(
+      log.ContainsExact(LogLevel::Error, "File \"gems.bin\" was 0 bytes but a backup was used successfully"))
       << log.Dump();
   EXPECT_EQ(Raw(MainPath("gems.bin")), good) << "the next start must not find the file missing";
 
@@ -288,10 +325,19 @@ TEST_F(SaveIntegrityTest, ADeletedFileStaysDeletedWhileItsBackupStays) {
   EXPECT_TRUE(Files::Exists(MainPath("offers.bin") + "1"));
 }
 
+// The manifest's last line: the CRC-32 of everything before it.
+std::string Checked(const std::string& body) {
+  char crc[9];
+  std::snprintf(
+      crc, sizeof crc, "%08x",
+      sky::Crc32(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+  return body + "check " + crc + "\n";
+}
+
 TEST(SaveManifestTest, OnlyWellFormedRecordsWithinTheLimitsAreRead) {
   struct Case {
     const char* what;
-    std::string text;
+    std::string body;
     bool valid;
   };
   const std::string header = std::string(SaveManifest::HEADER) + "\n";
@@ -302,7 +348,7 @@ TEST(SaveManifestTest, OnlyWellFormedRecordsWithinTheLimitsAreRead) {
       {"a file not written yet", header + "a.bin - - 16 ffffffff\n", true},
       {"empty", "", false},
       {"another header", "saves 2\n", false},
-      {"no final newline", header + "a.bin 12 0000abcd", false},
+      {"a line without its newline", header + "a.bin 12 0000abcd", false},
       {"a name with a slash", header + "../a.bin 12 0000abcd\n", false},
       {"a name too long", header + std::string(65, 'a') + " 12 0000abcd\n", false},
       {"a size over the save cap", header + "a.bin 1048577 0000abcd\n", false},
@@ -314,12 +360,17 @@ TEST(SaveManifestTest, OnlyWellFormedRecordsWithinTheLimitsAreRead) {
       {"the same file twice", header + "a.bin 12 0000abcd\na.bin 12 0000abcd\n", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SaveManifest::Parse(c.text).has_value(), c.valid) << c.what;
+    EXPECT_EQ(SaveManifest::Parse(Checked(c.body)).has_value(), c.valid) << c.what;
+  const std::string good = Checked(header + "a.bin 12 0000abcd\n");
+  EXPECT_FALSE(SaveManifest::Parse(header + "a.bin 12 0000abcd\n")) << "without its check line";
+  std::string flipped = good;
+  flipped[header.size() + 7] = '3';  // a size of 13: one flipped bit in the records
+  EXPECT_FALSE(SaveManifest::Parse(flipped)) << "a record that no longer matches the check line";
 
   std::string many = header;
   for (size_t i = 0; i <= SaveManifest::MAX_ENTRIES; ++i)
     many += "f" + std::to_string(i) + " 1 00000000\n";
-  EXPECT_FALSE(SaveManifest::Parse(many)) << "more records than the limit";
+  EXPECT_FALSE(SaveManifest::Parse(Checked(many))) << "more records than the limit";
 
   SaveManifest manifest;
   manifest.Set("b.bin", sky::RecordOf(Bytes{1, 2, 3}));
@@ -331,7 +382,8 @@ TEST(SaveManifestTest, OnlyWellFormedRecordsWithinTheLimitsAreRead) {
   EXPECT_EQ(back->Verify("b.bin", Bytes{4}), SaveManifest::Check::MATCHES);
   EXPECT_EQ(back->Verify("b.bin", Bytes{1, 2, 4}), SaveManifest::Check::DIFFERS);
   EXPECT_EQ(back->Verify("c.bin", Bytes{1}), SaveManifest::Check::NO_RECORD);
-  EXPECT_EQ(sky::Crc32(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("123456789"), 9)), 0xCBF43926u)
+  EXPECT_EQ(sky::Crc32(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("123456789"), 9)),
+            0xCBF43926u)
       << "the standard CRC-32 check value";
 }
 

@@ -99,8 +99,8 @@ TEST_F(ManagerTest, PreferencesOfTheWrongKindFallBackToTheirDefaultsWithAWarning
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     log.Clear();
-    nlohmann::json document = {{"language", "French"}, {"sound", 0},        {"music", 0},
-                               {"notifications", 0},   {"vibration", 0}};
+    nlohmann::json document = {
+        {"language", "French"}, {"sound", 0}, {"music", 0}, {"notifications", 0}, {"vibration", 0}};
     document[c.key] = c.stored;
     ASSERT_TRUE(sky::Files::WriteAtomic(PreferenceStore::Shared().Path(), document.dump()));
     PreferenceStore::Shared().Open(PreferenceStore::Shared().Path());

@@ -18,11 +18,11 @@
 #include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionConfig.h"
 #include "Framework/Progression/ProgressionTypes.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/core/BoundedFile.h"
 #include "engine/services/Files.h"
 #include "engine/tween/TweenModule.h"
 #include "tests/support/TestApp.h"
@@ -104,7 +104,8 @@ class LevelManagerTest : public ::testing::Test {
   }
   Bytes SavedBytes() {
     saves->Drain();
-    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{});
+    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES)
+        .value_or(Bytes{});
   }
 
   // As the startup transition leaves it: level overrides are accepted from here on.
@@ -238,7 +239,8 @@ TEST(ProgressionConfigTest, NumbersOutsideTheLimitsAreClampedAndReported) {
   };
   const Case cases[] = {
       {"within the limits", config(30, 3, 3, 5), config(30, 3, 3, 5), nullptr},
-      {"the largest level count", config(10000, 10000, 1000, 1000), config(10000, 10000, 1000, 1000), nullptr},
+      {"the largest level count", config(10000, 10000, 1000, 1000), config(10000, 10000, 1000, 1000),
+       nullptr},
       {"a level count no game needs", config(INT32_MAX, 3, 3, 5), config(10000, 3, 3, 5),
        "commonLevelCount 2147483647 is outside 0..10000; using 10000"},
       {"negative counts", config(-1, -7, 3, 5), config(0, 0, 3, 5), "commonLevelCount -1"},
@@ -249,7 +251,7 @@ TEST(ProgressionConfigTest, NumbersOutsideTheLimitsAreClampedAndReported) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> clamped;
-    ProgressionConfig checked = CheckedProgressionConfig(c.authored, clamped);
+    ProgressionConfig checked = sky::CheckedProgressionConfig(c.authored, clamped);
     EXPECT_EQ(checked, c.expected) << c.what;
     if (c.report == nullptr) {
       EXPECT_TRUE(clamped.empty()) << c.what;

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/AnalyticsClient.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 #include "tests/support/TestApp.h"
 
@@ -25,7 +25,8 @@ TEST(AnalyticsClientTest, EventsBeforeInitialisationAreWrittenOnceItHappensAsJso
   client.AddErrorEvent(ErrorSeverity::Error, "download failed");
   client.Initialize(folder.path().string());
 
-  auto bytes = Files::ReadAll((folder.path() / "Analytics" / "events.jsonl").string(), sky::MAX_ANALYTICS_FILE_BYTES);
+  auto bytes =
+      Files::ReadAll((folder.path() / "Analytics" / "events.jsonl").string(), sky::MAX_ANALYTICS_FILE_BYTES);
   ASSERT_TRUE(bytes);
   std::string text(bytes->begin(), bytes->end());
   std::vector<nlohmann::json> lines;

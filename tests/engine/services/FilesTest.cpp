@@ -8,8 +8,8 @@
 #include <atomic>
 #include <filesystem>
 
-#include "engine/services/AsyncFileWriter.h"
 #include "engine/core/BoundedFile.h"
+#include "engine/services/AsyncFileWriter.h"
 #include "engine/services/Files.h"
 #include "tests/support/TestApp.h"
 
@@ -82,7 +82,8 @@ TEST(AsyncFileWriterTest, AnInterruptedBurstLeavesEveryFileWithItsOldOrItsNewCon
                          ToBytes(std::string(5000, 'n')));
   }
   for (int i = 0; i < fileCount; ++i) {
-    std::string content = Text(*Files::ReadAll((folder.path() / (std::to_string(i) + ".bin")).string(), sky::MAX_SAVE_FILE_BYTES));
+    std::string content = Text(
+        *Files::ReadAll((folder.path() / (std::to_string(i) + ".bin")).string(), sky::MAX_SAVE_FILE_BYTES));
     EXPECT_TRUE(content == "old" || content == std::string(5000, 'n'))
         << i << ": " << content.size() << " bytes";
     EXPECT_EQ(content == "old", i >= 3);
@@ -160,9 +161,11 @@ TEST(FilesTest, LeftoverTemporariesOfDeadWritersAreRemovedAndNothingElse) {
     bool removed;
   };
   const Case cases[] = {
-      {".progress.bin.tmp" + std::to_string(::getpid()) + "-3", true},  // this process has written nothing yet
-      {".skins.bin1.tmp999999999-0", true},                          // no such process
-      {".progress.bin.tmp1-0", false},                               // init is alive: its writes are its own
+      // A sequence number the writes below cannot reach, or their own temporaries would take its name.
+      {".progress.bin.tmp" + std::to_string(::getpid()) + "-999999",
+       true},                                // this process has written nothing yet
+      {".skins.bin1.tmp999999999-0", true},  // no such process
+      {".progress.bin.tmp1-0", false},       // init is alive: its writes are its own
       {"progress.bin", false},
       {"progress.bin1", false},
       {".progress.bin.tmp-0", false},
