@@ -11,6 +11,7 @@
 #include "Framework/Core/FrameworkTypes.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionTypes.h"
 #include "Framework/Skins/SkinsTypes.h"
 #include "engine/anim/AnimationModule.h"
@@ -63,6 +64,8 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   pendingCommands_ = options_.commands;
   if (options_.level > 0)
     pendingCommands_.insert(pendingCommands_.begin(), "progression.level " + std::to_string(options_.level));
+  // "--level N" is a developer override: the saved progress stays as it was, win or lose.
+  LevelManager::SuspendProgressSaving(options_.level > 0);
 }
 
 AppHost::~AppHost() {
@@ -70,6 +73,7 @@ AppHost::~AppHost() {
   // Scene objects (and the save queue, which drains when destroyed) go before the modules and the window.
   engine_.reset();
   window_.reset();
+  dataFolderLock_.Release();
 }
 
 std::string AppHost::FindAssetsDir() {
@@ -129,6 +133,7 @@ bool AppHost::Boot() {
   // A data folder that cannot be written is reported, and the game runs on with defaults.
   std::filesystem::create_directories(dataDir_, error);
   if (error) sky::Log::Warning("Data folder " + dataDir_ + " cannot be created: " + error.message());
+  if (!LockDataFolder()) return false;
   sky::Files::SetPersistentDataPath(dataDir_);
   sky::Files::SetPackagedDataPath(assetsDir_);
   sky::PreferenceStore::Shared().Open(configDir_ + "/preferences.json");
@@ -161,6 +166,27 @@ bool AppHost::Boot() {
   if (!LoadFirstScene()) return false;
   if (options_.autoplay || options_.autoplayIdle || (!window_ && options_.autoplayWhenHeadless))
     StartAutoplay();
+  return true;
+}
+
+bool AppHost::LockDataFolder() {
+  std::string problem;
+  switch (dataFolderLock_.Acquire(dataDir_, problem)) {
+    case sky::DataFolderLock::Outcome::HELD:
+      break;
+    case sky::DataFolderLock::Outcome::IN_USE:
+      std::fprintf(stderr, "Skystairs: %s. Close it first, or start this one with another --data-dir.\n",
+                   problem.c_str());
+      return false;
+    case sky::DataFolderLock::Outcome::UNAVAILABLE:
+      sky::Log::Warning("Data folder not locked (" + problem + "); another game on it could undo saves");
+      break;
+  }
+  // Writes killed mid-way leave their temporaries; only files of processes that are gone are removed.
+  const int removed = sky::Files::RemoveLeftoverTemporaries(dataDir_ + "/Saves") +
+                      sky::Files::RemoveLeftoverTemporaries(configDir_);
+  if (removed > 0)
+    sky::Log::Info("Removed " + std::to_string(removed) + " temporary files left by an interrupted write");
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -57,7 +58,11 @@ class AppHost {
   void StartAutoplay();
   void PrintAutoplayOutcome() const;
 
+  // Holds the data folder before anything reads or writes it; released after the last save is written.
+  bool LockDataFolder();
+
   AppOptions options_;
+  sky::DataFolderLock dataFolderLock_;
   std::string assetsDir_;
   std::string dataDir_;
   std::string configDir_;

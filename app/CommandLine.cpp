@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+
+#include "Framework/Progression/ProgressionLimits.h"
 
 namespace sky::app {
 namespace {
@@ -15,8 +18,14 @@ bool ParseInt(const std::string& text, int& out) {
 bool ParseFloat(const std::string& text, float& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && std::isfinite(out);
 }
+
+// Limits of the numeric flags, checked where they are read.
+constexpr int MAX_FRAMES = 100'000'000;           // about 19 days at 60 frames per second
+constexpr float MAX_SECONDS = 1'000'000.0f;       // about 11.5 days; never infinite
+constexpr int MIN_LEVEL = sky::MIN_LEVEL_NUMBER;  // 1
+constexpr int MAX_LEVEL = sky::MAX_LEVEL_NUMBER;  // 1,000,000, what a save may hold
 
 std::string HomeFallback(const char* xdgVariable, const char* homeRelative) {
   if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg) return std::string(xdg) + "/skystairs";
@@ -58,11 +67,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--help" || flag == "-h") {
       options.showHelp = true;
     } else if (flag == "--frames") {
-      if (!value(text) || !ParseInt(text, options.frames) || options.frames < 0)
-        return fail("--frames needs a whole number of frames (0 or more)");
+      if (!value(text) || !ParseInt(text, options.frames) || options.frames < 0 ||
+          options.frames > MAX_FRAMES)
+        return fail("--frames needs a whole number of frames (0 to " + std::to_string(MAX_FRAMES) + ")");
     } else if (flag == "--seconds") {
-      if (!value(text) || !ParseFloat(text, options.seconds) || !(options.seconds >= 0))
-        return fail("--seconds needs a number of seconds (0 or more)");
+      if (!value(text) || !ParseFloat(text, options.seconds) || !(options.seconds >= 0) ||
+          options.seconds > MAX_SECONDS)
+        return fail("--seconds needs a number of seconds (0 to " + std::to_string(int(MAX_SECONDS)) + ")");
     } else if (flag == "--data-dir") {
       if (!value(options.dataDir) || options.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (flag == "--config-dir") {
@@ -103,8 +114,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (flag == "--validate-levels") {
       options.validateLevels = true;
     } else if (flag == "--level") {
-      if (!value(text) || !ParseInt(text, options.level) || options.level < 1)
-        return fail("--level needs a level number (1 or more)");
+      if (!value(text) || !ParseInt(text, options.level) || options.level < MIN_LEVEL ||
+          options.level > MAX_LEVEL)
+        return fail("--level needs a level number (" + std::to_string(MIN_LEVEL) + " to " +
+                    std::to_string(MAX_LEVEL) + ")");
     } else {
       return fail("unknown flag: " + flag);
     }

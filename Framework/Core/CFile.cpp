@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
@@ -42,7 +43,7 @@ std::string CFile::GetStreamingDataPath(const std::string& path) {
 }
 
 std::vector<uint8_t> CFile::ReadStreamingAsset(const std::string& path) {
-  std::optional<sky::Bytes> bytes = Files::ReadAll(GetStreamingDataPath(path));
+  std::optional<sky::Bytes> bytes = Files::ReadAll(GetStreamingDataPath(path), sky::MAX_CONFIG_FILE_BYTES);
   return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 

@@ -2,6 +2,8 @@
 
 #include "Framework/Core/CloudSaveManagerBase.h"
 #include "Framework/Core/GameSaveManager.h"
+#include "Framework/Core/SaveIntegrity.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
@@ -83,35 +85,115 @@ void GameSave::Load(const std::string& name) {
   LoadLocal(name);
 }
 
+namespace {
+
+// One file of the saves folder as the loader sees it: what could be read and whether it checks out.
+struct SaveFileState {
+  sky::FileReadResult read;
+  std::vector<uint8_t> bytes;
+  sky::SaveManifest::Check check = sky::SaveManifest::Check::NO_RECORD;
+
+  [[nodiscard]] bool Readable() const { return read.Ok(); }
+  [[nodiscard]] bool Empty() const { return Readable() && bytes.empty(); }
+  // Intact: readable, not empty, and equal to its record when it has one. Without a record (an older save)
+  // a non-empty file is all the plain rules can ask for.
+  [[nodiscard]] bool Intact() const {
+    return Readable() && !bytes.empty() && check != sky::SaveManifest::Check::DIFFERS;
+  }
+};
+
+SaveFileState Inspect(const sky::SaveManifest& manifest, const std::string& fileName,
+                      const std::string& path) {
+  SaveFileState state;
+  state.read = sky::ReadBoundedFile(path, sky::MAX_SAVE_FILE_BYTES, state.bytes);
+  if (state.Readable()) state.check = manifest.Verify(fileName, state.bytes);
+  return state;
+}
+
+std::string BackupName(const std::string& name) {
+  return name + "1";
+}
+
+}  // namespace
+
 void GameSave::LoadLocal(const std::string& name) {
-  std::string path = GetSaveFilePath(name);
-  std::optional<int64_t> size = sky::Files::Size(path);
-  if (size && *size == 0) {
-    // Only an empty file counts as damaged: it is what an interrupted write of the old kind left behind.
-    std::string error;
-    if (!Files::Remove(path, &error)) {
-      Log::Error("Could not close and delete corrupt save " + Quoted(name) + ": " + error);
-    }
-    std::string backup = GetBackupFilePath(name);
-    if (!Files::Exists(backup)) {
-      Log::Error("File " + Quoted(name) + " is 0 bytes and no backup is available");
-      return;
-    }
-    if (Files::Size(backup).value_or(0) == 0) {
-      Log::Error("Backup for file " + Quoted(name) + " is 0 bytes");
+  const std::string path = GetSaveFilePath(name);
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  SaveFileState main = Inspect(manifest, name, path);
+  // A main file that checks out, or an older save without records that is not empty: read as it is.
+  if (main.Intact()) {
+    data_ = std::move(main.bytes);
+    StartReading();
+    return;
+  }
+  SaveFileState backup = Inspect(manifest, BackupName(name), GetBackupFilePath(name));
+  const bool backupGood = backup.Intact();
+  if (main.Empty()) {
+    // The plain rules: an empty file is damaged and goes; its backup is read when it is not empty too.
+    if (!backupGood) {
+      std::string error;
+      if (!Files::Remove(path, &error))
+        Log::Error("Could not close and delete corrupt save " + Quoted(name) + ": " + error);
+      if (backup.read.status == sky::FileReadStatus::MISSING) {
+        Log::Error("File " + Quoted(name) + " is 0 bytes and no backup is available");
+        return;
+      }
+      if (backup.Empty()) {
+        Log::Error("Backup for file " + Quoted(name) + " is 0 bytes");
+        return;
+      }
+      if (!backup.Readable()) {
+        Log::Error("File " + Quoted(name) +
+                   " is 0 bytes and its backup cannot be read: " + backup.read.problem);
+        return;
+      }
+      // The backup differs from its record: the plain rules still read it, but it is not written back.
+      Log::Error("File " + Quoted(name) +
+                 " was 0 bytes; its backup does not match what was saved and is read as it is");
+      data_ = std::move(backup.bytes);
+      StartReading();
       return;
     }
     Log::Error("File " + Quoted(name) + " was 0 bytes but a backup was used successfully");
-    path = backup;
-  }
-  std::string error;
-  std::optional<sky::Bytes> bytes = Files::ReadAll(path, &error);
-  if (!bytes) {
-    Log::Error("Could not read save " + Quoted(name) + ": " + error);
+  } else if (backupGood) {
+    Log::Error("File " + Quoted(name) + " " +
+               (main.Readable()
+                    ? "does not match what was saved (" + std::to_string(main.bytes.size()) + " bytes)"
+                    : "could not be read (" + main.read.problem + ")") +
+               " but a backup was used successfully");
+  } else if (main.Readable()) {
+    // Nothing better to offer: the plain rules read the file, the owner's range checks do the rest.
+    Log::Warning("File " + Quoted(name) +
+                 " does not match what was saved and no intact backup is available; it is read as it is");
+    data_ = std::move(main.bytes);
+    StartReading();
+    return;
+  } else {
+    if (main.read.status != sky::FileReadStatus::MISSING)
+      Log::Error("Could not read save " + Quoted(name) + ": " + main.read.problem);
     return;
   }
-  data_ = std::move(*bytes);
+  RestoreFromBackup(name, manifest, backup.bytes);
+  data_ = std::move(backup.bytes);
   StartReading();
+}
+
+void GameSave::RestoreFromBackup(const std::string& name, sky::SaveManifest& manifest,
+                                 const std::vector<uint8_t>& backupBytes) {
+  // Written back at once: otherwise the next start finds the damage again, and the next save would have
+  // only the damaged file to rotate.
+  std::string error;
+  if (!Files::WriteAtomic(GetSaveFilePath(name), backupBytes, &error)) {
+    Log::Error("Save file " + Quoted(name) + " could not be restored from its backup: " + error);
+    return;
+  }
+  manifest.Set(name, sky::RecordOf(backupBytes));
+  manifest.Set(BackupName(name), sky::RecordOf(backupBytes));
+  if (!manifest.Write(GetSavesDirectory(), &error)) {
+    Log::Error("Save integrity records not updated after restoring " + Quoted(name) + ": " + error);
+    return;
+  }
+  Log::Info("Save file " + Quoted(name) + " restored from its backup");
 }
 
 void GameSave::StartReading() {
@@ -148,33 +230,96 @@ std::string GameSave::ReadString(const std::string& fallback) {
 }
 
 int32_t GameSave::ReadCount(int32_t fallback, int32_t maximum) {
-  int32_t count = ReadInt(fallback);
-  if (count < 0) return 0;
-  return count > maximum ? maximum : count;
+  const int32_t count = ReadInt(fallback);
+  const int32_t bounded = count < 0 ? 0 : (count > maximum ? maximum : count);
+  if (bounded != count)
+    Log::Warning("Save count " + std::to_string(count) + " is outside 0.." + std::to_string(maximum) +
+                 "; read as " + std::to_string(bounded));
+  return bounded;
 }
 
 bool GameSave::Exists(const std::string& name) {
   if (IsCloudSaveAvailable()) return CloudSaveManagerBase::instance->Exists(name);
-  return Files::Exists(GetSaveFilePath(name));
+  if (Files::Exists(GetSaveFilePath(name))) return true;
+  // Saved but not written yet: Load reads those bytes, so the file exists for its owner.
+  if (Internal::GameSaveManager* saves = Internal::GameSaveManager::instance.Get())
+    if (saves->PendingBytes(name) != nullptr) return true;
+  // A file the game wrote (it has a record) that is gone, or no longer a regular file, while its backup is
+  // intact is damage, not a first run: Load restores it.
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  if (!manifest.HasRecord(name)) return false;
+  SaveFileState backup = Inspect(manifest, BackupName(name), GetBackupFilePath(name));
+  return backup.Intact() && backup.check == sky::SaveManifest::Check::MATCHES;
 }
 
 void GameSave::Delete(const std::string& name) {
   if (!Exists(name)) return;
   if (IsCloudSaveAvailable()) return CloudSaveManagerBase::instance->Delete(name);
   std::string error;
-  if (!Files::Remove(GetSaveFilePath(name), &error))
+  if (!Files::Remove(GetSaveFilePath(name), &error)) {
     Log::Error("Could not delete " + Quoted(name) + ": " + error);
+    return;
+  }
+  // Without its record a deleted file stays deleted; the backup and its record are left in place.
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  if (!manifest.HasRecord(name)) return;
+  manifest.Remove(name);
+  if (!manifest.Write(GetSavesDirectory(), &error))
+    Log::Error("Save integrity records not updated after deleting " + Quoted(name) + ": " + error);
 }
 
 void GameSave::CreateBackup(const std::string& name) {
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  if (RotateBackup(name, manifest)) {
+    std::string error;
+    if (!manifest.Write(GetSavesDirectory(), &error))
+      Log::Error("Could not back up " + Quoted(name) + ": the integrity records cannot be written: " + error);
+  }
+}
+
+bool GameSave::RotateBackup(const std::string& name, sky::SaveManifest& manifest) {
   std::string path = GetSaveFilePath(name);
-  if (!Files::Exists(path)) return;
+  if (!Files::Exists(path)) return false;
+  SaveFileState main = Inspect(manifest, name, path);
+  if (!main.Readable()) {
+    Log::Error("Could not back up " + Quoted(name) + ": " + main.read.problem);
+    return false;
+  }
+  // A damaged file must never replace a good backup: the backup is then all that is left.
+  if (main.bytes.empty() || main.check == sky::SaveManifest::Check::DIFFERS) {
+    Log::Warning("Save file " + Quoted(name) + " is damaged; it is not copied over its backup");
+    return false;
+  }
   std::string error;
   // The backup is replaced atomically too, so it is never a half-copied file.
-  std::optional<sky::Bytes> bytes = Files::ReadAll(path, &error);
-  if (!bytes || !Files::WriteAtomic(GetBackupFilePath(name), *bytes, &error)) {
+  if (!Files::WriteAtomic(GetBackupFilePath(name), main.bytes, &error)) {
     Log::Error("Could not back up " + Quoted(name) + ": " + error);
+    return false;
   }
+  manifest.Set(BackupName(name), sky::RecordOf(main.bytes));
+  return true;
+}
+
+bool GameSave::BeginWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  RotateBackup(name, manifest);
+  manifest.AllowPending(name, sky::RecordOf(bytes));
+  std::string error;
+  if (manifest.Write(GetSavesDirectory(), &error)) return true;
+  Log::Error("Save integrity records cannot be written before saving " + Quoted(name) + ": " + error);
+  return false;
+}
+
+void GameSave::FinishWrite(const std::string& name, const std::vector<uint8_t>& bytes, bool written) {
+  sky::SaveManifest manifest = sky::SaveManifest::Load(GetSavesDirectory());
+  if (written) {
+    manifest.Set(name, sky::RecordOf(bytes));
+  } else {
+    manifest.DropPending(name);
+  }
+  std::string error;
+  if (!manifest.Write(GetSavesDirectory(), &error))
+    Log::Error("Save integrity records cannot be written after saving " + Quoted(name) + ": " + error);
 }
 
 std::string GameSave::GetSavesDirectory() {

@@ -18,6 +18,10 @@
 
 #include "Framework/Core/SaveCodec.h"
 
+namespace sky {
+class SaveManifest;
+}  // namespace sky
+
 class GameSave {
  public:
   enum class Type : int32_t { READ = 0, WRITE = 1 };
@@ -46,7 +50,12 @@ class GameSave {
 
   [[nodiscard]] static bool Exists(const std::string& name);
   static void Delete(const std::string& name);
+  // Copies the file over its backup unless it is damaged (empty, or not what its record says).
   static void CreateBackup(const std::string& name);
+  // The save queue's two steps around one write of `bytes`: rotate the backup and accept the new content in
+  // the integrity records (false when they cannot be written), then record the outcome.
+  static bool BeginWrite(const std::string& name, const std::vector<uint8_t>& bytes);
+  static void FinishWrite(const std::string& name, const std::vector<uint8_t>& bytes, bool written);
   [[nodiscard]] static std::string GetSavesDirectory();
   [[nodiscard]] static std::string GetSaveFilePath(const std::string& name);
   [[nodiscard]] static std::string GetBackupFilePath(const std::string& name) {
@@ -57,6 +66,10 @@ class GameSave {
 
  private:
   void LoadLocal(const std::string& name);
+  static void RestoreFromBackup(const std::string& name, sky::SaveManifest& manifest,
+                                const std::vector<uint8_t>& backupBytes);
+  // True when the backup was replaced (and its record updated in `manifest`).
+  static bool RotateBackup(const std::string& name, sky::SaveManifest& manifest);
   void StartReading();
   template <class T, class Read>
   T ReadValue(T fallback, Read&& read);

@@ -63,11 +63,13 @@ bool GameSaveManager::StartNextWrite() {
   if (saveQueue_.empty()) return false;
   SaveQueueElement element = std::move(saveQueue_.front());
   saveQueue_.pop_front();
-  GameSave::CreateBackup(element.name);
   if (!GameSave::CheckSavesDirectory()) {
     sky::Log::Error("Could not save \"" + element.name + "\": the saves folder is missing");
     return true;
   }
+  // Backup first, then the records accept the new content, then the write: a kill at any point leaves a
+  // main file or a backup that checks out.
+  (void)GameSave::BeginWrite(element.name, element.data);
   inFlightName_ = element.name;
   inFlightData_ = element.data;
   inFlight_ = writer_->Write(GameSave::GetSaveFilePath(element.name), std::move(element.data));
@@ -79,6 +81,7 @@ void GameSaveManager::FinishWrite() {
   if (!inFlight_->succeeded) {
     sky::Log::Error("Could not save \"" + inFlightName_ + "\": " + inFlight_->error);
   }
+  GameSave::FinishWrite(inFlightName_, inFlightData_, inFlight_->succeeded);
   inFlight_.reset();
   inFlightName_.clear();
   inFlightData_.clear();

@@ -59,4 +59,5 @@ class Preferences : public sky::Component {
  private:
   void SetDefaults();
   void SetFlag(bool& field, const char* analyticsName, bool on);
+  [[nodiscard]] static bool LoadFlag(const char* key);
 };

@@ -2,11 +2,14 @@
 
 #include "engine/data/Registry.h"
 
+#include <algorithm>
 #include "Framework/Core/Analytics.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/GameSave.h"
 #include "Framework/Core/ResourceManager.h"
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/WallClock.h"
 
@@ -20,7 +23,9 @@ void SessionManager::Awake() {
   EventManager::Listen<Events::DataStorage::CloudSaveLoaded>(this, [this] { Load(); });
 }
 
-void SessionManager::Init() { Load(); }
+void SessionManager::Init() {
+  Load();
+}
 
 void SessionManager::Load() {
   if (!GameSave::Exists(SAVE_FILE_NAME)) {
@@ -30,7 +35,12 @@ void SessionManager::Load() {
   }
   GameSave save(GameSave::Type::READ, -1);
   save.Load(SAVE_FILE_NAME);
-  sessionNum = save.ReadInt(0);
+  const int32_t read = save.ReadInt(0);
+  // session.bin holds one count, 0..MAX_SESSION_NUMBER; anything else is damage.
+  sessionNum = std::clamp(read, 0, MAX_SESSION_NUMBER);
+  if (sessionNum != read)
+    sky::Log::Warning("session.bin: sessionNum " + std::to_string(read) + " is outside 0.." +
+                      std::to_string(MAX_SESSION_NUMBER) + "; read as " + std::to_string(sessionNum));
 }
 
 void SessionManager::Save() {
@@ -46,7 +56,8 @@ void SessionManager::OnInit() {
 }
 
 void SessionManager::NewSessionStarted() {
-  ++sessionNum;
+  // The count stays at its limit instead of overflowing.
+  if (sessionNum < MAX_SESSION_NUMBER) ++sessionNum;
   Save();
   EventManager::Raise<Events::Core::SessionStart>();
 }
@@ -56,7 +67,9 @@ void SessionManager::OnSessionStart() {
   SessionAnalytics::OnSessionStart(sessionNum);
 }
 
-void SessionManager::OnStart() { SessionAnalytics::OnSessionLevel(sessionNum); }
+void SessionManager::OnStart() {
+  SessionAnalytics::OnSessionLevel(sessionNum);
+}
 
 void SessionManager::OnApplicationPause(bool pausedNow) {
   if (!firstSessionSent) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Counts play sessions across runs: a session begins at the first game-scene initialisation of a run and
 // again after the app spent 90 s or more in the background.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,8 @@ class SessionManager : public sky::Component {
   static constexpr float NEW_SESSION_PAUSE_THRESHOLD = 90.0f;
   static constexpr const char* SAVE_FILE_NAME = "session.bin";
   static constexpr int SAVE_FILE_VERSION = 0;
+  // Far more sessions than a player can start (one a minute for 190 years); the count never overflows.
+  static constexpr int32_t MAX_SESSION_NUMBER = 100'000'000;
 
   void Awake() override;
   void OnApplicationPause(bool pausedNow) override;

@@ -10,6 +10,7 @@
 #include "Framework/Core/ResourceManager.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/Singleton.h"
+#include "Framework/Progression/ProgressionLimits.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
@@ -25,12 +26,33 @@ bool IsUniqueTemplate(const ProgressionConfig& config, int templateNumber) {
          config.uniqueLevels.end();
 }
 
-// A level number below 1 can only come from a damaged file; it would name a template that cannot exist.
-int ReadLevelNumber(GameSave& save, const char* field) {
-  int32_t value = save.ReadInt(1);
-  if (value >= 1) return value;
-  sky::Log::Warning(std::string("progress.bin: ") + field + " " + std::to_string(value) + " read as 1");
-  return 1;
+// What progress.bin may hold; anything else can only come from damage and is clamped, with a warning.
+struct SavedIntLimit {
+  const char* field;
+  int32_t fallback;
+  int32_t minimum;
+  int32_t maximum;
+};
+constexpr SavedIntLimit COMMON_LEVEL_LIMIT = {"commonLevelNumber", 1, sky::MIN_LEVEL_NUMBER,
+                                              sky::MAX_LEVEL_NUMBER};
+constexpr SavedIntLimit PROGRESS_PERCENT_LIMIT = {"currentLevelMaxProgressPercent", 1,
+                                                  sky::MIN_PROGRESS_PERCENT, sky::MAX_PROGRESS_PERCENT};
+constexpr SavedIntLimit BONUS_LEVEL_LIMIT = {"bonusLevelNumber", 1, sky::MIN_LEVEL_NUMBER,
+                                             sky::MAX_LEVEL_NUMBER};
+
+int ReadSavedInt(GameSave& save, const SavedIntLimit& limit) {
+  const int32_t value = save.ReadInt(limit.fallback);
+  const int32_t bounded = std::clamp(value, limit.minimum, limit.maximum);
+  if (bounded != value)
+    sky::Log::Warning(std::string("progress.bin: ") + limit.field + " " + std::to_string(value) +
+                      " is outside " + std::to_string(limit.minimum) + ".." + std::to_string(limit.maximum) +
+                      "; read as " + std::to_string(bounded));
+  return bounded;
+}
+
+// Console and flag arguments name levels within the same range as the save.
+bool IsPlayableLevelNumber(int level) {
+  return level >= sky::MIN_LEVEL_NUMBER && level <= sky::MAX_LEVEL_NUMBER;
 }
 
 }  // namespace
@@ -84,9 +106,9 @@ void LevelManager::Load() {
   GameSave save(GameSave::Type::READ, -1);
   save.Load(SAVE_FILE_NAME);
   // Every layout so far has the same three fields; the version is not needed to read them.
-  commonLevelNumber = ReadLevelNumber(save, "commonLevelNumber");
-  currentLevelMaxProgressPercent = std::clamp(save.ReadInt(1), 0, 100);
-  bonusLevelNumber = ReadLevelNumber(save, "bonusLevelNumber");
+  commonLevelNumber = ReadSavedInt(save, COMMON_LEVEL_LIMIT);
+  currentLevelMaxProgressPercent = ReadSavedInt(save, PROGRESS_PERCENT_LIMIT);
+  bonusLevelNumber = ReadSavedInt(save, BONUS_LEVEL_LIMIT);
 }
 
 void LevelManager::InitFirstTime() {
@@ -96,7 +118,15 @@ void LevelManager::InitFirstTime() {
   Save();
 }
 
+bool LevelManager::progressSavingSuspended_ = false;
+
+void LevelManager::SuspendProgressSaving(bool suspended) {
+  progressSavingSuspended_ = suspended;
+}
+
 void LevelManager::Save() {
+  // A developer override plays levels out of order; the player's place must not move because of it.
+  if (progressSavingSuspended_) return;
   GameSave save(GameSave::Type::WRITE, SAVE_FILE_VERSION);
   save.WriteInt(commonLevelNumber);
   save.WriteInt(currentLevelMaxProgressPercent);
@@ -148,11 +178,12 @@ void LevelManager::OnWin() {
   } else if (bonusActivated) {
     bonusActivated = false;
     commonLevelsPlayedInSequence = 0;
-    ++bonusLevelNumber;
+    // The last level number stays the last: past it the counter would overflow.
+    bonusLevelNumber = std::min(bonusLevelNumber, sky::MAX_LEVEL_NUMBER - 1) + 1;
     DrawLevelsPerBonus();
   } else {
     currentLevelMaxProgressPercent = 0;
-    ++commonLevelNumber;
+    commonLevelNumber = std::min(commonLevelNumber, sky::MAX_LEVEL_NUMBER - 1) + 1;
     ++commonLevelsPlayedInSequence;
   }
   Save();
@@ -302,9 +333,11 @@ void LevelManager::_OverrideLevel(LevelType levelType, int level) {
 }
 
 void LevelManager::ConsoleLoadLevel(int level) {
-  if (level < 1) {
-    sky::Log::Warning(
-        "progression.level: level " + std::to_string(level) + " does not exist; levels start at 1", this);
+  if (!IsPlayableLevelNumber(level)) {
+    sky::Log::Warning("progression.level: level " + std::to_string(level) + " does not exist; levels are " +
+                          std::to_string(sky::MIN_LEVEL_NUMBER) + " to " +
+                          std::to_string(sky::MAX_LEVEL_NUMBER),
+                      this);
     return;
   }
   _OverrideLevel(LevelType::COMMON, level);
@@ -315,9 +348,10 @@ void LevelManager::ConsoleLoadBonusLevel(int level) {
     sky::Log::Warning("progression.bonus: there are no bonus levels", this);
     return;
   }
-  if (level < 1) {
+  if (!IsPlayableLevelNumber(level)) {
     sky::Log::Warning("progression.bonus: bonus level " + std::to_string(level) +
-                          " does not exist; bonus levels start at 1",
+                          " does not exist; bonus levels are " + std::to_string(sky::MIN_LEVEL_NUMBER) +
+                          " to " + std::to_string(sky::MAX_LEVEL_NUMBER),
                       this);
     return;
   }

@@ -88,6 +88,10 @@ class LevelManager : public sky::Component {
   // Called by the chest-room screen when it is left, just before the game scene restarts.
   void OnChestRoomJustClosed() { chestRoomLastCloseInitCount = initCount; }
 
+  // While suspended (a run started with a developer level override) Save writes nothing, win or lose.
+  static void SuspendProgressSaving(bool suspended);
+  [[nodiscard]] static bool IsProgressSavingSuspended() { return progressSavingSuspended_; }
+
   // Developer console only; nothing is saved.
   void _OverrideLevel(LevelType levelType, int level);
 
@@ -128,4 +132,5 @@ class LevelManager : public sky::Component {
 
   bool shuffledLevelNumbersBuilt_ = false;
   static ChallengeLink challengeLink_;
+  static bool progressSavingSuspended_;
 };

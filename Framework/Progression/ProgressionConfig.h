@@ -2,6 +2,7 @@
 // How the level sequence is laid out: how many templates of each kind exist, which common templates are
 // played only once, and how many common wins come between two bonus levels. Authored in
 // "Configs/ProgressionConfig"; reached through the single `Progression` component.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,7 +29,15 @@ struct ProgressionConfig {
   int rateOfferLevel = 4;
 
   static void Describe(sky::FieldTable<ProgressionConfig>& fields);
+  friend bool operator==(const ProgressionConfig&, const ProgressionConfig&) = default;
 };
+
+// The configuration with every number brought within the limits of ProgressionLimits.h; each value that had
+// to change is described in `clamped`, for the log.
+namespace sky {
+[[nodiscard]] ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored,
+                                                         std::vector<std::string>& clamped);
+}  // namespace sky
 
 class Progression : public sky::Component {
  public:
@@ -39,8 +48,15 @@ class Progression : public sky::Component {
 
   void Awake() override;
 
-  // The configuration of the current instance, or the defaults (no templates) when there is none.
+  // The configuration of the current instance, checked against the limits, or the defaults (no templates)
+  // when there is none.
   [[nodiscard]] static const ProgressionConfig& Config();
 
   static void Describe(sky::FieldTable<Progression>& fields);
+
+ private:
+  // The checked copy and the authored values it was made from; remade when they change.
+  ProgressionConfig checked_;
+  ProgressionConfig checkedFrom_;
+  bool checkedOnce_ = false;
 };

@@ -323,7 +323,14 @@ bool SkinsManager::ReadSkinRecords(GameSave& save, SkinPack* pack, int32_t count
     if (skinId.empty()) return false;
     const bool locked = save.ReadBool(false);
     const bool selectedOnce = save.ReadBool(false);
-    const int32_t progress = save.ReadInt(0);
+    int32_t progress = save.ReadInt(0);
+    if (progress < 0) {
+      // Progress only grows from 0; a negative one is damage (the challenge caps it from above).
+      sky::Log::Warning(std::string(SAVE_FILE_NAME) + ": progress " + std::to_string(progress) + " of skin " +
+                            Quoted(skinId) + " read as 0",
+                        this);
+      progress = 0;
+    }
     UnlockableSkin* skin = pack != nullptr ? pack->FindSkin(skinId) : nullptr;
     if (skin == nullptr) continue;
     skin->locked = locked;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/VorbisFile.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
@@ -81,7 +82,7 @@ AudioClipPtr AudioClip::Decode(std::span<const uint8_t> bytes, std::string_view 
 
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
   std::string error;
-  std::optional<Bytes> bytes = Files::ReadAll(path.string(), &error);
+  std::optional<Bytes> bytes = Files::ReadAll(path.string(), MAX_SOUND_FILE_BYTES, &error);
   if (!bytes) {
     LogClipError(path.string(), error.empty() ? "the file cannot be read" : error);
     return nullptr;

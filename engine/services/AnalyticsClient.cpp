@@ -1,5 +1,10 @@
 #include "engine/services/AnalyticsClient.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -50,8 +55,18 @@ void AnalyticsClient::Initialize(const std::string& dataFolder) {
   if (!Files::CreateDirectories(folder, &error)) {
     Log::Error("Analytics folder " + folder + " cannot be created: " + error);
   }
-  path_ = folder + "/events.jsonl";
+  path_ = folder + "/" + FILE_NAME;
   initialized_ = true;
+  writable_ = true;
+  struct stat info {};
+  // lstat: a FIFO, device or folder in the file's place is refused, never opened (that could block).
+  if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    Log::Warning("Analytics file " + path_ + " is not a regular file; events are kept in memory only");
+    writable_ = false;
+  } else if (!Files::CutTornLastLine(path_, fileCap_, &error)) {
+    Log::Warning("Analytics file " + path_ + " starts afresh: " + error);
+    Rotate();
+  }
   std::vector<std::string> waiting;
   waiting.swap(pending_);
   for (std::string& line : waiting)
@@ -60,6 +75,8 @@ void AnalyticsClient::Initialize(const std::string& dataFolder) {
 
 void AnalyticsClient::Reset() {
   initialized_ = false;
+  writable_ = false;
+  fileCap_ = DEFAULT_FILE_CAP;
   path_.clear();
   pending_.clear();
   recent_.clear();
@@ -74,10 +91,32 @@ void AnalyticsClient::Emit(std::string line) {
   }
   recent_.push_back(line);
   if (recent_.size() > RECENT_CAPACITY) recent_.pop_front();
+  if (writable_) Write(line);
+}
+
+void AnalyticsClient::Write(const std::string& line) {
+  const std::string whole = line + "\n";
+  if (whole.size() > fileCap_) {
+    Log::Warning("Analytics event of " + std::to_string(whole.size()) +
+                 " bytes not written: over the file cap");
+    return;
+  }
+  if (Files::Size(path_).value_or(0) + static_cast<int64_t>(whole.size()) > static_cast<int64_t>(fileCap_))
+    Rotate();
   std::string error;
-  if (!Files::Append(path_, line + "\n", &error)) {
-    // Logged once per failure kind would be nicer; analytics must never disturb play, so warn and go on.
+  // A failed append is cut back to the whole lines before it, so nothing is glued onto a torn line.
+  if (!Files::AppendLines(path_, whole, &error)) {
+    // Analytics must never disturb play: warn and go on.
     Log::Warning("Analytics event not written: " + error);
+  }
+}
+
+void AnalyticsClient::Rotate() {
+  std::error_code ec;
+  std::filesystem::rename(path_, path_ + ".1", ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    Log::Warning("Analytics file " + path_ + " cannot rotate (" + ec.message() + "); it starts afresh");
+    std::filesystem::remove(path_, ec);
   }
 }
 

@@ -2,9 +2,12 @@
 // The analytics service client: design, progression, resource and error events and three custom dimensions,
 // each written as one JSON line to "<data>/Analytics/events.jsonl". Events raised before Initialize wait in
 // memory and are written then. The last events are also kept in memory for the developer console and tests.
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "engine/core/BoundedFile.h"
 
 namespace sky {
 
@@ -15,6 +18,9 @@ enum class ErrorSeverity { Debug, Info, Warning, Error, Critical };
 class AnalyticsClient {
  public:
   static constexpr size_t RECENT_CAPACITY = 256;
+  static constexpr const char* FILE_NAME = "events.jsonl";
+  // The file rotates when a line would take it past this; the previous file is kept as "events.jsonl.1".
+  static constexpr size_t DEFAULT_FILE_CAP = MAX_ANALYTICS_FILE_BYTES;
 
   [[nodiscard]] static AnalyticsClient& Shared();
 
@@ -23,6 +29,8 @@ class AnalyticsClient {
   [[nodiscard]] bool IsInitialized() const { return initialized_; }
   // Back to the state of a fresh run (tests).
   void Reset();
+  // Tests only: a small cap shows rotation without megabytes of events.
+  void SetFileCap(size_t bytes) { fileCap_ = bytes; }
 
   void AddDesignEvent(const std::string& eventId, double value);
   void AddProgressionEvent(ProgressionStatus status, const std::string& progression);
@@ -39,12 +47,16 @@ class AnalyticsClient {
 
  private:
   void Emit(std::string line);
+  void Write(const std::string& line);
+  void Rotate();
 
   bool initialized_ = false;
   std::string path_;
   std::vector<std::string> pending_;
   std::deque<std::string> recent_;
   std::string dimensions_[3];
+  size_t fileCap_ = DEFAULT_FILE_CAP;
+  bool writable_ = false;  // false when the file is not a regular file: events stay in memory only
 };
 
 }  // namespace sky

@@ -1,6 +1,9 @@
 #include "engine/services/Files.h"
 
+#include "engine/core/BoundedFile.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,13 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace sky {
 namespace {
 
 std::mutex pathsMutex;
+std::atomic<bool> syncToDisk{true};
 std::string persistentDataPath = ".";
 std::string packagedDataPath = "assets";
 
@@ -41,6 +44,19 @@ bool WriteAllToDescriptor(int fd, std::span<const uint8_t> bytes, std::string* e
   return true;
 }
 
+// The temporary's name carries its writer's process id: a live writer may still rename it.
+bool WriterIsAlive(const std::string& temporaryName) {
+  size_t digits = temporaryName.rfind(".tmp") + 4;
+  long pid = 0;
+  // At most 19 digits fit a long; real ids are far shorter.
+  for (int count = 0; digits < temporaryName.size() && temporaryName[digits] != '-' && count < 18; ++count)
+    pid = pid * 10 + (temporaryName[digits++] - '0');
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  // The caller cleans before it writes anything, so its own id on a temporary is an earlier process's.
+  if (static_cast<pid_t>(pid) == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 void Files::SetPersistentDataPath(std::string path) {
@@ -58,6 +74,10 @@ void Files::SetPackagedDataPath(std::string path) {
 const std::string& Files::PackagedDataPath() {
   std::lock_guard lock(pathsMutex);
   return packagedDataPath;
+}
+
+void Files::SetSyncToDisk(bool sync) {
+  syncToDisk = sync;
 }
 
 bool Files::Exists(const std::string& path) {
@@ -78,15 +98,11 @@ bool Files::CreateDirectories(const std::string& path, std::string* error) {
   return false;
 }
 
-std::optional<Bytes> Files::ReadAll(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, "cannot open " + path + ": " + ErrnoText());
-    return std::nullopt;
-  }
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    SetError(error, "cannot read " + path);
+std::optional<Bytes> Files::ReadAll(const std::string& path, size_t maxBytes, std::string* error) {
+  Bytes bytes;
+  FileReadResult result = ReadBoundedFile(path, maxBytes, bytes);
+  if (!result.Ok()) {
+    SetError(error, result.problem);
     return std::nullopt;
   }
   return bytes;
@@ -137,7 +153,7 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
     return false;
   }
   bool ok = WriteAllToDescriptor(fd, bytes, error);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && syncToDisk && ::fsync(fd) != 0) {
     SetError(error, ErrnoText());
     ok = false;
   }
@@ -154,6 +170,7 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
     return false;
   }
   // Make the rename itself durable.
+  if (!syncToDisk) return true;
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
@@ -167,19 +184,103 @@ bool Files::WriteAtomic(const std::string& path, const std::string& text, std::s
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
-bool Files::Append(const std::string& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) {
+bool Files::AppendLines(const std::string& path, const std::string& lines, std::string* error) {
+  // O_NONBLOCK: opening a FIFO for writing would wait for a reader for ever (or fail with ENXIO, which is
+  // what we want). The type is checked on the open descriptor, so a swap after a check cannot slip through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
     SetError(error, "cannot open " + path + ": " + ErrnoText());
     return false;
   }
-  out << text;
-  out.flush();
-  if (!out) {
-    SetError(error, "cannot write " + path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    SetError(error, path + " is not a regular file");
+    ::close(fd);
     return false;
   }
-  return true;
+  const off_t sizeBefore = info.st_size;
+  bool ok = WriteAllToDescriptor(
+      fd, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lines.data()), lines.size()), error);
+  if (!ok) {
+    // A full disk leaves part of a line; the next line must not be glued onto it.
+    if (::ftruncate(fd, sizeBefore) != 0 && error) error->append("; and the torn line could not be cut back");
+    if (error) *error = "cannot write " + path + ": " + *error;
+  }
+  if (::close(fd) != 0 && ok) {
+    SetError(error, "cannot write " + path + ": " + ErrnoText());
+    ok = false;
+  }
+  return ok;
+}
+
+bool Files::CutTornLastLine(const std::string& path, size_t maxBytes, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    SetError(error, "cannot open " + path + ": " + ErrnoText());
+    return false;
+  }
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!ok) SetError(error, path + " is not a regular file");
+  if (ok && static_cast<uint64_t>(info.st_size) > maxBytes) {
+    SetError(error, path + " is larger than " + std::to_string(maxBytes) + " bytes");
+    ok = false;
+  }
+  char last = '\n';
+  if (ok && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1) {
+    SetError(error, "cannot read " + path + ": " + ErrnoText());
+    ok = false;
+  }
+  if (ok && last != '\n') {
+    // Rare (only after a crash mid-line), so reading the whole capped file here is fine.
+    std::string text(static_cast<size_t>(info.st_size), '\0');
+    ok = ::pread(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    const size_t newline = text.rfind('\n');
+    const off_t keep = newline == std::string::npos ? 0 : static_cast<off_t>(newline + 1);
+    if (!ok || ::ftruncate(fd, keep) != 0) {
+      SetError(error, "cannot cut the torn line of " + path + ": " + ErrnoText());
+      ok = false;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool Files::IsAtomicWriteTemporary(const std::string& fileName) {
+  // ".<name>.tmp<digits>-<digits>", as WriteAtomic names them.
+  if (fileName.size() < 8 || fileName[0] != '.') return false;
+  size_t tmp = fileName.rfind(".tmp");
+  if (tmp == std::string::npos || tmp == 0) return false;
+  size_t dash = fileName.find('-', tmp + 4);
+  if (dash == std::string::npos || dash == tmp + 4 || dash + 1 >= fileName.size()) return false;
+  auto digits = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (fileName[i] < '0' || fileName[i] > '9') return false;
+    return true;
+  };
+  return digits(tmp + 4, dash) && digits(dash + 1, fileName.size());
+}
+
+int Files::RemoveLeftoverTemporaries(const std::string& folder) {
+  // A folder holds a handful of files; the cap only guards against a folder flooded by something else.
+  static constexpr int MAX_ENTRIES_LOOKED_AT = 10000;
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(folder, ec);
+  if (ec) return 0;
+  std::vector<std::filesystem::path> leftovers;
+  int looked = 0;
+  for (const auto& entry : entries) {
+    if (++looked > MAX_ENTRIES_LOOKED_AT) break;
+    std::error_code typeError;
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(typeError) && IsAtomicWriteTemporary(name) && !WriterIsAlive(name))
+      leftovers.push_back(entry.path());
+  }
+  int removed = 0;
+  for (const auto& path : leftovers)
+    if (std::filesystem::remove(path, ec)) ++removed;
+  return removed;
 }
 
 }  // namespace sky

@@ -4,10 +4,28 @@
 // their defaults instead of stopping the game.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace sky {
+
+using PreferenceValue = std::variant<int, std::string>;
+using PreferenceValues = std::map<std::string, PreferenceValue>;
+
+// Limits of what a preferences file may hold; the game keeps five short values.
+inline constexpr size_t MAX_PREFERENCE_KEYS = 256;
+inline constexpr size_t MAX_PREFERENCE_KEY_BYTES = 128;
+inline constexpr size_t MAX_PREFERENCE_STRING_BYTES = 4096;
+
+// The bytes of a preferences file to values: a JSON object of integers (within int) and strings. Anything
+// else (other kinds, numbers out of range, keys or strings over the limits) is left out and described in
+// `problems` (and its key in `unusableKeys`, when given); false when the bytes are not such an object at all.
+[[nodiscard]] bool ParsePreferences(std::string_view bytes, PreferenceValues& values,
+                                    std::vector<std::string>& problems,
+                                    std::set<std::string>* unusableKeys = nullptr);
 
 class PreferenceStore {
  public:
@@ -24,6 +42,11 @@ class PreferenceStore {
   // A missing key, or one holding the other kind, gives the fallback.
   [[nodiscard]] std::string GetString(const std::string& key, const std::string& fallback = {}) const;
   [[nodiscard]] int GetInt(const std::string& key, int fallback = 0) const;
+  [[nodiscard]] bool HoldsInt(const std::string& key) const;
+  [[nodiscard]] bool HoldsString(const std::string& key) const;
+  // The file had the key with a value the store cannot hold (a bool, a fraction, null, ...): not a missing
+  // key, so the caller may fall back to its default instead of reading "missing".
+  [[nodiscard]] bool HadUnusableValue(const std::string& key) const { return unusableKeys_.count(key) != 0; }
   void DeleteKey(const std::string& key);
   void DeleteAll();
   // Writes the file; false (and logged) when it cannot.
@@ -32,7 +55,8 @@ class PreferenceStore {
 
  private:
   std::string path_;
-  std::map<std::string, std::variant<int, std::string>> values_;
+  PreferenceValues values_;
+  std::set<std::string> unusableKeys_;
   int flushCount_ = 0;
 };
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "app/DataFolderLock.h"
 #include "tests/support/TestApp.h"
 
 namespace {
@@ -91,6 +94,60 @@ TEST(AppRunTest, AReadOnlyDataFolderIsReportedAndTheGameRunsOn) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("cannot be created"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("ran 120 frames headless"), std::string::npos) << r.output;
+}
+
+std::string Folders(const sky::test::TemporaryFolder& data, const sky::test::TemporaryFolder& config) {
+  return " --data-dir " + data.path().string() + " --config-dir " + config.path().string();
+}
+
+TEST(AppRunTest, ALevelOverrideNeverWritesTheSavedProgressWinOrLose) {
+  sky::test::TemporaryFolder data, config;
+  const auto progress = data.path() / "Saves" / "progress.bin";
+  // Without the override a console win moves the saved progress on: the commands do act.
+  RunResult won = RunGame("--headless --frames 300 --cmd progression.win" + Folders(data, config));
+  ASSERT_EQ(won.exitCode, 0) << won.output;
+  const std::vector<unsigned char> before = ReadBytes(progress);
+  const std::vector<unsigned char> backupBefore = ReadBytes(progress.string() + "1");
+  ASSERT_EQ(before, (std::vector<unsigned char>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+
+  RunResult overridden =
+      RunGame("--headless --frames 300 --level 7 --cmd progression.win --cmd progression.fail" +
+              Folders(data, config));
+  ASSERT_EQ(overridden.exitCode, 0) << overridden.output;
+  EXPECT_EQ(ReadBytes(progress), before);
+  EXPECT_EQ(ReadBytes(progress.string() + "1"), backupBefore);
+}
+
+TEST(AppRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
+  sky::test::TemporaryFolder data, config;
+  sky::DataFolderLock held;
+  std::string problem;
+  ASSERT_EQ(held.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::HELD) << problem;
+  RunResult second = RunGame("--headless --frames 30" + Folders(data, config));
+  EXPECT_EQ(second.exitCode, 1) << second.output;
+  EXPECT_NE(second.output.find("is in use by another running Skystairs"), std::string::npos) << second.output;
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "Saves")) << "nothing was read or written";
+
+  sky::DataFolderLock other;
+  EXPECT_EQ(other.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::IN_USE);
+  held.Release();
+  EXPECT_EQ(other.Acquire(data.path().string(), problem), sky::DataFolderLock::Outcome::HELD) << problem;
+}
+
+TEST(AppRunTest, StartUpCleansLeftoverTemporariesAndIsNotStoppedByAFifo) {
+  sky::test::TemporaryFolder data, config;
+  std::filesystem::create_directories(data.path() / "Saves");
+  std::filesystem::create_directories(data.path() / "Analytics");
+  const auto leftover = data.path() / "Saves" / ".progress.bin.tmp999999999-4";
+  std::ofstream(leftover) << "half a save";
+  ASSERT_EQ(::mkfifo((data.path() / "Analytics" / "events.jsonl").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((data.path() / "Saves" / "session.bin").c_str(), 0600), 0);
+  // A FIFO opened for reading or writing would wait for a peer for ever; the run must end on its own.
+  RunResult r = RunGame("--headless --frames 60" + Folders(data, config));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("ran 60 frames headless"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data.path() / "Saves" / "session.bin")) << "written anew";
 }
 
 }  // namespace

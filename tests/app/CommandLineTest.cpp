@@ -31,17 +31,29 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(window.options->seed, -7);
 }
 
+constexpr const char* FRAMES_ERROR = "--frames needs a whole number of frames (0 to 100000000)";
+constexpr const char* SECONDS_ERROR = "--seconds needs a number of seconds (0 to 1000000)";
+constexpr const char* LEVEL_ERROR = "--level needs a level number (1 to 1000000)";
+
+TEST(CommandLineTest, NumbersAtTheirLimitsAreTaken) {
+  ParseResult r = ParseCommandLine({"--frames", "100000000", "--seconds", "1000000", "--level", "1000000"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->frames, 100000000);
+  EXPECT_FLOAT_EQ(r.options->seconds, 1000000.0f);
+  EXPECT_EQ(r.options->level, 1000000);
+}
+
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
   };
   const Case cases[] = {
-      {{"--frames"}, "--frames needs a whole number of frames (0 or more)"},
-      {{"--frames", "ten"}, "--frames needs a whole number of frames (0 or more)"},
-      {{"--frames", "-3"}, "--frames needs a whole number of frames (0 or more)"},
-      {{"--frames", "12x"}, "--frames needs a whole number of frames (0 or more)"},
-      {{"--seconds", "nan"}, "--seconds needs a number of seconds (0 or more)"},
+      {{"--frames"}, FRAMES_ERROR},
+      {{"--frames", "ten"}, FRAMES_ERROR},
+      {{"--frames", "-3"}, FRAMES_ERROR},
+      {{"--frames", "12x"}, FRAMES_ERROR},
+      {{"--seconds", "nan"}, SECONDS_ERROR},
       {{"--log-level", "loud"}, "--log-level needs info, warning or error"},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--cmd", ""}, "--cmd needs a command such as \"progression.level 3\""},
@@ -53,6 +65,16 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--scene", "Moon"}, "--scene knows one scene: Showcase"},
       {{"--seed", "1.5"}, "--seed needs a whole number"},
       {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--frames", "100000001"}, FRAMES_ERROR},
+      {{"--frames", "99999999999"}, FRAMES_ERROR},
+      {{"--seconds", "inf"}, SECONDS_ERROR},
+      {{"--seconds", "-inf"}, SECONDS_ERROR},
+      {{"--seconds", "1e39"}, SECONDS_ERROR},
+      {{"--seconds", "1000001"}, SECONDS_ERROR},
+      {{"--level", "0"}, LEVEL_ERROR},
+      {{"--level", "1000001"}, LEVEL_ERROR},
+      {{"--level", "2147483647"}, LEVEL_ERROR},
+      {{"--level", "2147483648"}, LEVEL_ERROR},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/Progression/ProgressionLimits.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
@@ -22,8 +23,9 @@ namespace fs = std::filesystem;
 
 // Templates and configurations are far smaller; anything this large is not one.
 constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
-// A level count no sequence needs; guards the loop over templates against a mistyped configuration.
-constexpr int MAX_COMMON_LEVELS = 10000;
+// A level count no sequence needs; guards the loop over templates against a mistyped configuration. The
+// game clamps the configuration to the same limit.
+constexpr int MAX_COMMON_LEVELS = sky::MAX_COMMON_LEVEL_COUNT;
 constexpr const char* COLOR_FIELD = "_Color";
 
 // The file under `assetsDir`, parsed; nothing (and a problem named by `name`) when it cannot be.

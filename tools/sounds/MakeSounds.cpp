@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/services/Files.h"
 #include "tools/sounds/SoundRecipes.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems = Problems(recipe, m);
     std::string path = outDir + "/" + recipe.name + ".wav";
     if (check) {
-      std::optional<sky::Bytes> existing = sky::Files::ReadAll(path);
+      std::optional<sky::Bytes> existing = sky::Files::ReadAll(path, sky::MAX_SOUND_FILE_BYTES);
       if (!existing) {
         problems.push_back("missing");
       } else if (*existing != file) {

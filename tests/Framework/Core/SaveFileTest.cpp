@@ -6,6 +6,7 @@
 
 #include "Framework/Core/GameSave.h"
 #include "Framework/Core/GameSaveManager.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
@@ -28,7 +29,9 @@ class SaveFileTest : public ::testing::Test {
     Files::CreateDirectories(GameSave::GetSavesDirectory());
     ASSERT_TRUE(Files::WriteAtomic(GameSave::GetSaveFilePath(name), bytes));
   }
-  Bytes ReadRaw(const std::string& path) { return Files::ReadAll(path).value_or(Bytes{}); }
+  Bytes ReadRaw(const std::string& path) {
+    return Files::ReadAll(path, sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{});
+  }
   void Flush() { manager->Drain(); }
 
   sky::test::TemporaryFolder folder;

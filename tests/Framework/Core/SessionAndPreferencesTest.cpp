@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/GameSave.h"
@@ -83,6 +85,64 @@ TEST_F(ManagerTest, StoredValuesOtherThanOneReadAsOff) {
   EXPECT_FALSE(preferences->IsSoundOn()) << "a missing key reads as off";
   EXPECT_FALSE(preferences->IsMusicOn()) << "2 is not 1";
   EXPECT_TRUE(preferences->IsVibrationOn());
+}
+
+TEST_F(ManagerTest, PreferencesOfTheWrongKindFallBackToTheirDefaultsWithAWarning) {
+  struct Case {
+    const char* key;
+    nlohmann::json stored;
+  };
+  // Written as a file, as a hand edit or another program would leave it.
+  const Case cases[] = {
+      {"sound", "yes"}, {"music", true}, {"notifications", 1.5}, {"vibration", nullptr}, {"language", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    log.Clear();
+    nlohmann::json document = {
+        {"language", "French"}, {"sound", 0}, {"music", 0}, {"notifications", 0}, {"vibration", 0}};
+    document[c.key] = c.stored;
+    ASSERT_TRUE(sky::Files::WriteAtomic(PreferenceStore::Shared().Path(), document.dump()));
+    PreferenceStore::Shared().Open(PreferenceStore::Shared().Path());
+    Preferences* preferences = sky::GameObject::Create("Preferences")->AddComponent<Preferences>();
+    const std::string key = c.key;
+    EXPECT_EQ(preferences->GetLanguage(), key == "language" ? "English" : "French");
+    EXPECT_EQ(preferences->IsSoundOn(), key == "sound");
+    EXPECT_EQ(preferences->IsMusicOn(), key == "music");
+    EXPECT_EQ(preferences->AreNotificationsOn(), key == "notifications");
+    EXPECT_EQ(preferences->IsVibrationOn(), key == "vibration");
+    EXPECT_TRUE(log.Contains(sky::LogLevel::Warning, "\"" + key + "\"")) << log.Dump();
+    sky::GameObject::Destroy(&preferences->gameObject());
+    engine.StepFrames(1);
+  }
+}
+
+TEST_F(ManagerTest, ASessionCountOutsideItsRangeIsClampedAndNeverOverflows) {
+  struct Case {
+    int32_t stored;
+    int32_t expectedAfterInit;
+  };
+  const Case cases[] = {
+      {41, 42},
+      {-5, 1},
+      {INT32_MAX, SessionManager::MAX_SESSION_NUMBER},
+      {SessionManager::MAX_SESSION_NUMBER, SessionManager::MAX_SESSION_NUMBER},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    GameSave save(GameSave::Type::WRITE, SessionManager::SAVE_FILE_VERSION);
+    save.WriteInt(c.stored);
+    save.Save(SessionManager::SAVE_FILE_NAME);
+    saves->Drain();
+    SessionManager* sessions = sky::GameObject::Create("Sessions")->AddComponent<SessionManager>();
+    sessions->Init();
+    EventManager::Raise<Events::Core::Init>();
+    EXPECT_EQ(sessions->sessionNum, c.expectedAfterInit) << c.stored;
+    const bool clamped = c.stored < 0 || c.stored > SessionManager::MAX_SESSION_NUMBER;
+    EXPECT_EQ(log.Contains(sky::LogLevel::Warning, "session.bin: sessionNum"), clamped) << log.Dump();
+    sky::GameObject::Destroy(&sessions->gameObject());
+    engine.StepFrames(1);
+  }
 }
 
 TEST_F(ManagerTest, SessionsCountAcrossRunsAndAfterLongPauses) {

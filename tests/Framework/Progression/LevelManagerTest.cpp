@@ -18,6 +18,7 @@
 #include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionConfig.h"
 #include "Framework/Progression/ProgressionTypes.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -103,7 +104,8 @@ class LevelManagerTest : public ::testing::Test {
   }
   Bytes SavedBytes() {
     saves->Drain();
-    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME)).value_or(Bytes{});
+    return Files::ReadAll(GameSave::GetSaveFilePath(LevelManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES)
+        .value_or(Bytes{});
   }
 
   // As the startup transition leaves it: level overrides are accepted from here on.
@@ -179,6 +181,9 @@ TEST_F(LevelManagerTest, StoredFilesReadWithTheirFallbacks) {
       {"only a version", IntBytes({0}), 1, 1, 1},
       {"zero bytes and no backup", Bytes{}, 1, 1, 1},
       {"numbers no level can have", IntBytes({0, 0, 250, -4}), 1, 100, 1},
+      {"numbers past the last level", IntBytes({0, INT32_MAX, -1, 1000001}), 1000000, 0, 1000000},
+      {"the last level itself", IntBytes({0, 1000000, 100, 1000000}), 1000000, 100, 1000000},
+      {"random bytes", IntBytes({0x5A17C3E9, 500808121, 0x7F000000, INT32_MIN}), 1000000, 100, 1},
   };
   LevelManager* manager = StartManager(ShippedShape());
   for (const Case& c : cases) {
@@ -191,6 +196,69 @@ TEST_F(LevelManagerTest, StoredFilesReadWithTheirFallbacks) {
     EXPECT_EQ(manager->commonLevelNumber, c.common);
     EXPECT_EQ(manager->currentLevelMaxProgressPercent, c.percent);
     EXPECT_EQ(manager->bonusLevelNumber, c.bonus);
+  }
+}
+
+TEST_F(LevelManagerTest, WinningTheLastLevelNumberStaysOnItInsteadOfOverflowing) {
+  LevelManager* manager = StartManager(MakeConfig(30, {}, 3, 1, 1));
+  manager->commonLevelNumber = 1000000;
+  EventManager::Raise<Events::Progression::Win>();
+  EXPECT_EQ(manager->commonLevelNumber, 1000000);
+  manager->bonusActivated = true;
+  manager->bonusLevelNumber = 1000000;
+  EventManager::Raise<Events::Progression::Win>();
+  EXPECT_EQ(manager->bonusLevelNumber, 1000000);
+  manager->Load();
+  EXPECT_EQ(manager->commonLevelNumber, 1000000) << "what was saved reads back without a clamp";
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "progress.bin")) << log.Dump();
+}
+
+TEST_F(LevelManagerTest, WhileSavingIsSuspendedWinsAndFailsLeaveTheFileAlone) {
+  LevelManager* manager = StartManager(ShippedShape());
+  const Bytes before = SavedBytes();
+  ASSERT_FALSE(before.empty());
+  LevelManager::SuspendProgressSaving(true);
+  EventManager::Raise<Events::Progression::Win>();
+  EventManager::Raise(Events::Progression::Fail(60, true));
+  EventManager::Raise<Events::Progression::Win>();
+  const Bytes during = SavedBytes();
+  LevelManager::SuspendProgressSaving(false);
+  EXPECT_EQ(manager->commonLevelNumber, 3) << "the run itself goes on counting";
+  EXPECT_EQ(during, before);
+}
+
+TEST(ProgressionConfigTest, NumbersOutsideTheLimitsAreClampedAndReported) {
+  struct Case {
+    const char* what;
+    ProgressionConfig authored;
+    ProgressionConfig expected;
+    const char* report;
+  };
+  auto config = [](int common, int bonus, int minPerBonus, int maxPerBonus) {
+    return MakeConfig(common, {}, bonus, minPerBonus, maxPerBonus);
+  };
+  const Case cases[] = {
+      {"within the limits", config(30, 3, 3, 5), config(30, 3, 3, 5), nullptr},
+      {"the largest level count", config(10000, 10000, 1000, 1000), config(10000, 10000, 1000, 1000),
+       nullptr},
+      {"a level count no game needs", config(INT32_MAX, 3, 3, 5), config(10000, 3, 3, 5),
+       "commonLevelCount 2147483647 is outside 0..10000; using 10000"},
+      {"negative counts", config(-1, -7, 3, 5), config(0, 0, 3, 5), "commonLevelCount -1"},
+      {"wins between bonus levels past the limit", config(30, 3, 3, INT32_MAX), config(30, 3, 3, 1000),
+       "maxLevelsPerBonus 2147483647 is outside 0..1000"},
+      {"the bounds the wrong way round", config(30, 3, 8, 2), config(30, 3, 8, 8),
+       "maxLevelsPerBonus 2 is below minLevelsPerBonus"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> clamped;
+    ProgressionConfig checked = sky::CheckedProgressionConfig(c.authored, clamped);
+    EXPECT_EQ(checked, c.expected) << c.what;
+    if (c.report == nullptr) {
+      EXPECT_TRUE(clamped.empty()) << c.what;
+    } else {
+      ASSERT_FALSE(clamped.empty()) << c.what;
+      EXPECT_NE(clamped.front().find(c.report), std::string::npos) << c.what << ": " << clamped.front();
+    }
   }
 }
 
@@ -469,6 +537,9 @@ TEST_F(LevelManagerTest, ConsoleCommandsRefuseBadArgumentsWithAWarning) {
   const std::vector<Case> cases = {
       {"progression.level 0", true, true, "level 0 does not exist"},
       {"progression.level -3", true, true, "level -3 does not exist"},
+      {"progression.level 1000001", true, true, "level 1000001 does not exist; levels are 1 to 1000000"},
+      {"progression.level 2147483647", true, true, "level 2147483647 does not exist"},
+      {"progression.bonus 1000001", true, true, "bonus level 1000001 does not exist"},
       {"progression.bonus 0", true, true, "bonus level 0 does not exist"},
       {"progression.bonus 2", false, true, "there are no bonus levels"},
       {"progression.challenge 15", true, true, "challenge 15 does not exist"},

@@ -20,8 +20,10 @@
 #include "Framework/Core/MessageManager.h"
 #include "Framework/Core/ResourceManager.h"
 #include "Framework/Core/SaveCodec.h"
+#include "Framework/Core/SaveIntegrity.h"
 #include "Framework/Skins/SkinsConfig.h"
 #include "Framework/Skins/SkinsManager.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -159,11 +161,15 @@ class SkinsTest : public ::testing::Test {
     saves->Drain();
     sky::Files::CreateDirectories(GameSave::GetSavesDirectory());
     ASSERT_TRUE(sky::Files::WriteAtomic(PathOf(file), bytes));
+    // As a file of an earlier run: without records, so it is read as it stands instead of being taken for
+    // damage to what this test's game wrote and restored from the backup.
+    sky::Files::Remove(GameSave::GetSavesDirectory() + "/" + sky::SaveManifest::FILE_NAME);
   }
   // What "skins.bin" holds once everything waiting has been written.
   sky::Bytes SavedBytes() {
     saves->Drain();
-    return sky::Files::ReadAll(PathOf(SkinsManager::SAVE_FILE_NAME)).value_or(sky::Bytes{});
+    return sky::Files::ReadAll(PathOf(SkinsManager::SAVE_FILE_NAME), sky::MAX_SAVE_FILE_BYTES)
+        .value_or(sky::Bytes{});
   }
   [[nodiscard]] bool SkinsFileQueued() const {
     for (const Internal::SaveQueueElement& element : saves->saveQueue())

@@ -335,7 +335,7 @@ TEST_F(SkinsManagerTest, AnOldFileOfTheNewVersionIsLeftAlone) {
   SkinsManager* manager = StartManager();
   EXPECT_EQ(StateOf(*manager), FRESH);
   EXPECT_EQ(log.Count(LogLevel::Info), 0) << log.Dump();
-  EXPECT_EQ(Files::ReadAll(PathOf("colorskins.bin")).value_or(Bytes{}), modern);
+  EXPECT_EQ(Files::ReadAll(PathOf("colorskins.bin"), sky::MAX_SAVE_FILE_BYTES).value_or(Bytes{}), modern);
 }
 
 TEST_F(SkinsManagerTest, AStoredFinishedPurchaseUnlocksALockedSkinAnew) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -128,7 +129,8 @@ TEST(AudioClip, DecodesOggVorbis) {
 }
 
 TEST(AudioClip, BrokenOggStreamsAreRefused) {
-  std::optional<Bytes> good = Files::ReadAll((FIXTURES / "tone-440-660.ogg").string());
+  std::optional<Bytes> good =
+      Files::ReadAll((FIXTURES / "tone-440-660.ogg").string(), sky::MAX_SOUND_FILE_BYTES);
   ASSERT_TRUE(good);
   std::vector<uint8_t> garbage = {'O', 'g', 'g', 'S'};
   garbage.resize(600, 0x5A);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/services/Files.h"
 
 namespace sky {
@@ -55,7 +56,7 @@ TEST(SoundAssets, EverySoundIsCleanSixteenBitMono) {
   for (const SoundFile& sound : SOUNDS) {
     SCOPED_TRACE(sound.name);
     fs::path path = folder / (std::string(sound.name) + ".wav");
-    std::optional<Bytes> bytes = Files::ReadAll(path.string());
+    std::optional<Bytes> bytes = Files::ReadAll(path.string(), sky::MAX_SOUND_FILE_BYTES);
     ASSERT_TRUE(bytes) << path;
     totalBytes += bytes->size();
     std::string error;
