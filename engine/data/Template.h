@@ -79,6 +79,11 @@ struct TemplateObject {
   std::vector<TemplateOverride> childOverrides;
 };
 
+// Objects below one another in one file (the game's deepest template nests 5), and templates nested inside
+// one another (a level nests a bridge that nests its pieces). Reading and building recurse once per level.
+inline constexpr int MAX_TEMPLATE_OBJECT_DEPTH = 32;
+inline constexpr int MAX_NESTED_TEMPLATE_DEPTH = 16;
+
 class Template {
  public:
   // Parses a file's JSON. Nested templates are loaded through Resources. Null (with the error logged) when
