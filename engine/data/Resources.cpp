@@ -147,7 +147,16 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
   std::string key;
   if (!NormalizePath(resourcePath, key)) return nullptr;
   ResourceState& state = State();
+  // Counted the same whether the nested template was cached or is parsed now, so that what loads does not
+  // depend on the order of loading.
+  const auto nestsTooDeeply = [&](const Template& loaded) {
+    return state.loading.size() + size_t(loaded.nestingDepth()) > size_t(MAX_NESTED_TEMPLATE_DEPTH);
+  };
   if (auto cached = state.templates.find(key); cached != state.templates.end()) {
+    if (nestsTooDeeply(*cached->second)) {
+      outcome = LoadOutcome::TOO_DEEP;
+      return nullptr;
+    }
     outcome = LoadOutcome::LOADED;
     return cached->second;
   }

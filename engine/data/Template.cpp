@@ -1,5 +1,7 @@
 #include "engine/data/Template.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FieldCodec.h"
@@ -18,6 +20,7 @@ class TemplateParser {
     parsed->document_ = std::move(document);
     TemplateParser parser(parsed->file_);
     if (!parser.ParseDocument(parsed->document_, *parsed)) return nullptr;
+    parsed->nestingDepth_ = parser.nestingDepth_;
     return parsed;
   }
 
@@ -250,6 +253,7 @@ class TemplateParser {
         return context.Fail("nested template \"" + path + "\" could not be loaded");
     }
     if (out.nested->isScene()) return context.Fail("nested template \"" + path + "\" is a scene");
+    nestingDepth_ = std::max(nestingDepth_, out.nested->nestingDepth() + 1);
     return true;
   }
 
@@ -259,6 +263,7 @@ class TemplateParser {
   }
 
   const std::string& file_;
+  int nestingDepth_ = 0;
 };
 
 std::shared_ptr<const Template> Template::Parse(Json document, std::string resourcePath) {

@@ -99,6 +99,8 @@ class Template {
   [[nodiscard]] bool isScene() const { return isScene_; }
   [[nodiscard]] const std::vector<TemplateObject>& roots() const { return roots_; }
   [[nodiscard]] const Json& document() const { return document_; }
+  // How many templates deep it nests others: 0 when it nests none, 1 when those it nests nest none, ...
+  [[nodiscard]] int nestingDepth() const { return nestingDepth_; }
 
  private:
   friend class TemplateParser;
@@ -107,6 +109,7 @@ class Template {
   std::string path_;
   std::string file_;
   bool isScene_ = false;
+  int nestingDepth_ = 0;
   Json document_;  // the entries above point into it
   std::vector<TemplateObject> roots_;
 };
