@@ -56,6 +56,8 @@ class AppHost {
   bool TakeScreenshot();
   void StartAutoplay();
   void PrintAutoplayOutcome() const;
+  // Every template the generator tried for the current level failed: a headless run has nothing to play.
+  [[nodiscard]] bool NothingLeftToPlay() const;
 
   AppOptions options_;
   std::string assetsDir_;
@@ -66,6 +68,7 @@ class AppHost {
   sky::InputModule* input_ = nullptr;
   std::vector<std::string> pendingCommands_;
   sky::Ref<AutoplayBot> bot_;
+  int levelLoadFailuresAtBoot_ = 0;  // the count is per process; this run's are those after it
 };
 
 }  // namespace skystairs
