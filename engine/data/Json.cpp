@@ -22,13 +22,15 @@ class ErrorFinder final : public nlohmann::json_sax<Json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
     failed = true;
     this->position = position;
+    outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&error) != nullptr;
     return false;
   }
 
   bool failed = false;
+  bool outOfRange = false;  // a number too large for a double, not a syntax error
   std::size_t position = 0;
 };
 
@@ -94,7 +96,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem, int m
   }
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
+    // Not only syntax: a number too large for a double ("1e999") is an out_of_range error.
   }
   ErrorFinder finder;
   Json::sax_parse(text.begin(), text.end(), &finder);
@@ -102,6 +105,10 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem, int m
   size_t offending = finder.position > 0 ? finder.position - 1 : 0;
   offending = std::min(offending, text.size());
   std::string what = "end of input";
+  if (finder.outOfRange) {
+    problem = "malformed JSON at " + JsonTextPosition(text, offending) + ": number out of range";
+    return std::nullopt;
+  }
   if (offending < text.size()) {
     auto c = static_cast<unsigned char>(text[offending]);
     if (c < 0x20 || c == 0x7F) {

@@ -13,7 +13,7 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& 
   }
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {  // syntax, or a number out of range ("1e999")
     problem = std::string("is not valid JSON (") + error.what() + ")";
     return std::nullopt;
   }

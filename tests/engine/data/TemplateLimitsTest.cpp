@@ -65,6 +65,13 @@ TEST(JsonLimits, NestingDeeperThanTheLimitIsRefusedWhereItHappens) {
   }
 }
 
+TEST(JsonLimits, ANumberBeyondADoubleIsAProblemNotAnException) {
+  // Once it escaped the parser as an exception and ended the game.
+  std::string problem;
+  EXPECT_FALSE(sky::ParseJson("{\"speed\": 1e999}", problem));
+  EXPECT_EQ(problem, "malformed JSON at line 1, column 15: number out of range");
+}
+
 class TemplateLimitsTest : public DataTest {
  protected:
   void SetUp() override {
