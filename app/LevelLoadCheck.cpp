@@ -111,7 +111,8 @@ bool GameStarted() {
   // The generator is asked for too: start-up flags stay set from an earlier run in the same process.
   if (!StartupManager::IsInitialized() || LevelGenerator::instance.Get() == nullptr) return false;
   SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
-  return transitions == nullptr || (transitions->GetSceneLoadProgress() >= 1 && !transitions->IsTransitionRunning());
+  return transitions == nullptr ||
+         (transitions->GetSceneLoadProgress() >= 1 && !transitions->IsTransitionRunning());
 }
 
 // Loads one level the way the sequence asks for it and waits for the generator to finish with it.
@@ -171,9 +172,9 @@ int ValidateLevels(const std::string& assetsDir, std::ostream& out) {
   for (const std::string& problem : problems)
     out << problem << "\n";
   if (!problems.empty()) return 1;
-  out << "levels valid: " << laidOut.templatesChecked << " level templates (" << leveltool::COMMON_LEVEL_PREFIX
-      << "1.." << laidOut.templatesChecked << ") checked and built, team colours for " << laidOut.opponentColours
-      << " opponents\n";
+  out << "levels valid: " << laidOut.templatesChecked << " level templates ("
+      << leveltool::COMMON_LEVEL_PREFIX << "1.." << laidOut.templatesChecked
+      << ") checked and built, team colours for " << laidOut.opponentColours << " opponents\n";
   return 0;
 }
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 #include "engine/audio/VorbisFile.h"
 #include "engine/audio/WavFile.h"

@@ -139,8 +139,8 @@ std::optional<DecodedAudio> DecodeVorbis(std::span<const uint8_t> bytes, std::st
     }
     const size_t samples = static_cast<size_t>(got) / 2;
     if (static_cast<int64_t>(decoded.samples.size() + samples) > maxSamples) {
-      error = "the stream decodes to more than " + std::to_string(AudioClip::MAX_SECONDS) +
-              " s or " + std::to_string(AudioClip::MAX_SAMPLES) + " samples";
+      error = "the stream decodes to more than " + std::to_string(AudioClip::MAX_SECONDS) + " s or " +
+              std::to_string(AudioClip::MAX_SAMPLES) + " samples";
       return std::nullopt;
     }
     const size_t start = decoded.samples.size();

@@ -22,7 +22,8 @@ class ErrorFinder final : public nlohmann::json_sax<Json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) override {
     failed = true;
     this->position = position;
     outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&error) != nullptr;

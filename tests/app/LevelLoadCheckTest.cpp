@@ -87,7 +87,8 @@ TEST(LevelLoadCheckTest, WhatTheGameCannotLoadFailsTheCheck) {
        "component \"MeshRenderer\": field \"mesh.size\": must not be negative"},
       {"a piece template out of the assets folder",
        [](const AssetsCopy& a) {
-         a.Edit("MapsNew/Map1.json", [](Json& level) { *FindKey(level, "pieceTemplate") = "../assets/Bridges/Piece"; });
+         a.Edit("MapsNew/Map1.json",
+                [](Json& level) { *FindKey(level, "pieceTemplate") = "../assets/Bridges/Piece"; });
        },
        "field \"pieceTemplate\": template \"../assets/Bridges/Piece\" is not inside the assets folder"},
       {"a broken animation file", [](const AssetsCopy& a) { a.Replace("Animations/StickFigure.json", "{"); },
@@ -96,10 +97,13 @@ TEST(LevelLoadCheckTest, WhatTheGameCannotLoadFailsTheCheck) {
        "Physics layers Physics/Layers.json: not valid JSON"},
       {"a broken player template",
        [](const AssetsCopy& a) {
-         a.Edit("Characters/Player.json", [](Json& player) { player["components"].push_back({{"type", "Hero"}}); });
+         a.Edit("Characters/Player.json", [](Json& player) {
+           player["components"].push_back({{"type", "Hero"}});
+         });
        },
        "Characters/Player.json: Player: unknown component type \"Hero\""},
-      {"a broken scene file", [](const AssetsCopy& a) { a.Replace("Scenes/GameScene.json", "{\"objects\": ["); },
+      {"a broken scene file",
+       [](const AssetsCopy& a) { a.Replace("Scenes/GameScene.json", "{\"objects\": ["); },
        "Scenes/GameScene.json: malformed JSON at line 1, column 14: unexpected end of input"},
   };
   for (const BrokenAssets& c : cases) {
@@ -148,11 +152,15 @@ struct BrokenRun {
 
 TEST(LevelLoadCheckTest, AHeadlessRunThatMeetsALevelItCannotBuildSkipsItAndExitsOne) {
   const std::vector<BrokenRun> cases = {
-      {"another level to play", 30, "--frames 120",
+      {"another level to play",
+       30,
+       "--frames 120",
        {"the level template \"MapsNew/Map1\" could not be built; it is skipped",
         "Skystairs: 1 level template could not be built"}},
       // Once the run played an empty level until its 900 s limit and exited 0.
-      {"nothing else to play", 1, "",
+      {"nothing else to play",
+       1,
+       "",
        {"the level template \"MapsNew/Map1\" could not be built; the level is empty",
         "Skystairs: 1 level template could not be built"}},
   };
@@ -161,8 +169,8 @@ TEST(LevelLoadCheckTest, AHeadlessRunThatMeetsALevelItCannotBuildSkipsItAndExits
     AssetsCopy assets(c.commonLevels);
     assets.Edit("MapsNew/Map1.json", [](Json& level) { level["components"].push_back({{"type", "Podum"}}); });
     sky::test::TemporaryFolder data, config;
-    RunResult r = RunGame(std::string("--headless ") + c.limit + " --assets " + assets.path() + " --data-dir " +
-                          data.path().string() + " --config-dir " + config.path().string());
+    RunResult r = RunGame(std::string("--headless ") + c.limit + " --assets " + assets.path() +
+                          " --data-dir " + data.path().string() + " --config-dir " + config.path().string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     for (const std::string& line : c.lines)
       EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/BlockGrid.h"
+#include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/LevelConstants.h"
 #include "tools/leveltool/LevelDescription.h"
 

@@ -20,7 +20,8 @@ bool StaysInsideAssets(std::string_view path) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
     if (segment == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;

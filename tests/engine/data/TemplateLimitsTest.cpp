@@ -50,7 +50,8 @@ struct JsonDepthCase {
 TEST(JsonLimits, NestingDeeperThanTheLimitIsRefusedWhereItHappens) {
   const std::vector<JsonDepthCase> cases = {
       {"at the limit", NestedArrays(sky::MAX_JSON_DEPTH), ""},
-      {"one past the limit", NestedArrays(sky::MAX_JSON_DEPTH + 1), "nested deeper than 64 at line 1, column 65"},
+      {"one past the limit", NestedArrays(sky::MAX_JSON_DEPTH + 1),
+       "nested deeper than 64 at line 1, column 65"},
       {"twenty thousand deep", NestedArrays(20000), "nested deeper than 64 at line 1, column 65"},
       {"objects count as arrays do", std::string(70, '{'), "nested deeper than 64 at line 1, column 65"},
       {"brackets inside strings do not count", "[\"" + std::string(100, '[') + "\\\"[[\"]", ""},
@@ -116,21 +117,23 @@ TEST_F(TemplateLimitsTest, TemplatesNestedInEachOtherTooDeeplyAreRefused) {
   // Deep/T0 nests Deep/T1, which nests Deep/T2, and so on; the last one is plain.
   const int chain = sky::MAX_NESTED_TEMPLATE_DEPTH + 2;
   for (int i = 0; i < chain; ++i) {
-    std::string body = i + 1 < chain ? ", \"children\": [{\"template\": \"Deep/T" + std::to_string(i + 1) + "\"}]"
-                                     : "";
+    std::string body =
+        i + 1 < chain ? ", \"children\": [{\"template\": \"Deep/T" + std::to_string(i + 1) + "\"}]" : "";
     Write("Deep/T" + std::to_string(i) + ".json", "{\"name\": \"T" + std::to_string(i) + "\"" + body + "}");
   }
   EXPECT_EQ(Resources::Load("Deep/T0"), nullptr);
-  EXPECT_TRUE(LoggedExactly("Deep/T16.json: T16/T17: nested template \"Deep/T17\" is nested deeper than 16 "
-                            "templates"))
+  EXPECT_TRUE(
+      LoggedExactly("Deep/T16.json: T16/T17: nested template \"Deep/T17\" is nested deeper than 16 "
+                    "templates"))
       << Errors();
   // The same when part of the chain was loaded, and cached, before.
   Resources::ClearCache();
   log.Clear();
   EXPECT_NE(Resources::Load("Deep/T2"), nullptr) << Errors();  // 15 templates below it: fits
   EXPECT_EQ(Resources::Load("Deep/T0"), nullptr);
-  EXPECT_TRUE(LoggedExactly("Deep/T1.json: T1/T2: nested template \"Deep/T2\" is nested deeper than 16 "
-                            "templates"))
+  EXPECT_TRUE(
+      LoggedExactly("Deep/T1.json: T1/T2: nested template \"Deep/T2\" is nested deeper than 16 "
+                    "templates"))
       << Errors();
 }
 
@@ -186,7 +189,8 @@ TEST_F(TemplateLimitsTest, OnlyRegularFilesWithinTheSizeCapAreRead) {
     const bool expectLoaded = std::string(c.problem).empty();
     EXPECT_EQ(Resources::Load(c.path) != nullptr, expectLoaded) << Errors();
     if (!expectLoaded) {
-      EXPECT_TRUE(log.Contains(sky::LogLevel::Error, std::string(c.path) + ".json: cannot be read")) << Errors();
+      EXPECT_TRUE(log.Contains(sky::LogLevel::Error, std::string(c.path) + ".json: cannot be read"))
+          << Errors();
       EXPECT_TRUE(log.Contains(sky::LogLevel::Error, c.problem)) << Errors();
     }
   }

@@ -98,8 +98,9 @@ TEST_F(TemplateReaderLimitsTest, ObjectsAndNestedTemplatesDeeperThanTheGameTakes
   const int chain = 18;
   for (int i = 0; i < chain; ++i)
     Write("Deep/T" + std::to_string(i) + ".json",
-          i + 1 < chain ? R"({"name": "T", "children": [{"template": "Deep/T)" + std::to_string(i + 1) + "\"}]}"
-                        : R"({"name": "T"})");
+          i + 1 < chain
+              ? R"({"name": "T", "children": [{"template": "Deep/T)" + std::to_string(i + 1) + "\"}]}"
+              : R"({"name": "T"})");
   struct Case {
     const char* label;
     nlohmann::json document;
