@@ -141,6 +141,7 @@ bool AppHost::Boot() {
   sky::AnalyticsClient::Shared().Reset();
   if (options_.seed) Utils::CRandom::Seed(*options_.seed);
 
+  levelLoadFailuresAtBoot_ = LevelGenerator::LevelLoadFailureCount();
   sky::Resources::SetRoot(assetsDir_);
   sky::PhysicsLayers::LoadFile(assetsDir_ + "/Physics/Layers.json");
   sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
@@ -261,6 +262,13 @@ bool AppHost::TakeScreenshot() {
   return succeeded;
 }
 
+bool AppHost::NothingLeftToPlay() const {
+  if (LevelGenerator::LevelLoadFailureCount() == levelLoadFailuresAtBoot_) return false;
+  const LevelGenerator* generator = LevelGenerator::instance.Get();
+  const sky::GameObject* level = generator != nullptr ? generator->GetLevel() : nullptr;
+  return level != nullptr && level->transform().childCount() == 0;
+}
+
 int AppHost::Run() {
   int frameLimit = options_.frames;
   double timeLimit = options_.seconds;
@@ -276,6 +284,7 @@ int AppHost::Run() {
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (timeLimit >= 0 && sky::Time::unscaledTime() >= timeLimit - 1e-9) break;
     if (headlessAutoplay && bot_ && bot_->Finished()) break;
+    if (!window_ && NothingLeftToPlay()) break;
     if (window_) {
       auto started = std::chrono::steady_clock::now();
       if (!window_->PumpEvents(*input_)) break;
@@ -294,6 +303,13 @@ int AppHost::Run() {
   if (!window_) {
     std::printf("Skystairs ran %lld frames headless (%.2f s of game time).\n",
                 static_cast<long long>(sky::Time::frameCount()), sky::Time::time());
+    // Tests and the bot run headless: a level that could not be built must not pass as a good run.
+    const int failed = LevelGenerator::LevelLoadFailureCount() - levelLoadFailuresAtBoot_;
+    if (failed > 0) {
+      std::printf("Skystairs: %d level template%s could not be built (see the errors above).\n", failed,
+                  failed == 1 ? "" : "s");
+      exitCode = 1;
+    }
   }
   return exitCode;
 }

@@ -57,6 +57,8 @@ class AppHost {
   bool TakeScreenshot();
   void StartAutoplay();
   void PrintAutoplayOutcome() const;
+  // Every template the generator tried for the current level failed: a headless run has nothing to play.
+  [[nodiscard]] bool NothingLeftToPlay() const;
 
   // Holds the data folder before anything reads or writes it; released after the last save is written.
   bool LockDataFolder();
@@ -71,6 +73,7 @@ class AppHost {
   sky::InputModule* input_ = nullptr;
   std::vector<std::string> pendingCommands_;
   sky::Ref<AutoplayBot> bot_;
+  int levelLoadFailuresAtBoot_ = 0;  // the count is per process; this run's are those after it
 };
 
 }  // namespace sky::app

@@ -1,12 +1,13 @@
 // skystairs: the game. See README.md for the flags.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AppHost.h"
 #include "app/CommandLine.h"
+#include "app/LevelLoadCheck.h"
 #include "engine/core/Log.h"
-#include "tools/leveltool/LevelValidation.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
   }
   sky::Log::SetMinimumLevel(options.logLevel);
   if (options.validateLevels)
-    return sky::leveltool::ValidateLevels(options.assetsDir.empty() ? sky::app::AppHost::FindAssetsDir()
-                                                                    : options.assetsDir);
+    return sky::app::ValidateLevels(
+        options.assetsDir.empty() ? sky::app::AppHost::FindAssetsDir() : options.assetsDir, std::cout);
 
   sky::app::AppHost host(options);
   if (!host.Boot()) return 1;

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/audio/VorbisFile.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
-#include "engine/services/Files.h"
 
 namespace sky {
 namespace {
@@ -22,6 +23,59 @@ void LogClipError(std::string_view source, std::string_view reason) {
 
 bool StartsWith(std::span<const uint8_t> bytes, const char (&magic)[5]) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0;
+}
+
+enum class SoundFileType { UNKNOWN, WAV, OGG_VORBIS };
+
+SoundFileType TypeOfName(std::string_view sourceName) {
+  std::string extension = std::filesystem::path(sourceName).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  if (extension == ".wav") return SoundFileType::WAV;
+  if (extension == ".ogg" || extension == ".oga") return SoundFileType::OGG_VORBIS;
+  return SoundFileType::UNKNOWN;
+}
+
+SoundFileType TypeOfContent(std::span<const uint8_t> bytes) {
+  if (StartsWith(bytes, "RIFF")) return SoundFileType::WAV;
+  if (StartsWith(bytes, "OggS")) return SoundFileType::OGG_VORBIS;
+  return SoundFileType::UNKNOWN;
+}
+
+std::string_view TypeName(SoundFileType type) {
+  switch (type) {
+    case SoundFileType::WAV:
+      return "WAV";
+    case SoundFileType::OGG_VORBIS:
+      return "Ogg";
+    case SoundFileType::UNKNOWN:
+      break;
+  }
+  return "unknown";
+}
+
+// The file's name says which decoder it is for; its first bytes must agree, so that data of one kind under
+// another's name never reaches a decoder not meant for it.
+std::optional<DecodedAudio> DecodeByType(std::span<const uint8_t> bytes, std::string_view sourceName,
+                                         std::string& error) {
+  const SoundFileType content = TypeOfContent(bytes);
+  const SoundFileType named = TypeOfName(sourceName);
+  if (content == SoundFileType::UNKNOWN) {
+    error = "neither a WAV nor an Ogg Vorbis file";
+    return std::nullopt;
+  }
+  if (named != SoundFileType::UNKNOWN && named != content) {
+    error = "the file is named as " + std::string(TypeName(named)) + " but holds " +
+            std::string(TypeName(content)) + " data";
+    return std::nullopt;
+  }
+  std::optional<DecodedAudio> decoded =
+      content == SoundFileType::WAV ? DecodeWav(bytes, error) : DecodeVorbis(bytes, error);
+  if (decoded && int64_t(decoded->samples.size()) > AudioClip::MAX_SAMPLES) {
+    error = "the sound holds more than " + std::to_string(AudioClip::MAX_SAMPLES) + " samples";
+    return std::nullopt;
+  }
+  return decoded;
 }
 
 }  // namespace
@@ -64,14 +118,7 @@ AudioClipPtr AudioClip::CreateFromFloats(std::string name, int channels, int fre
 
 AudioClipPtr AudioClip::Decode(std::span<const uint8_t> bytes, std::string_view sourceName) {
   std::string error;
-  std::optional<DecodedAudio> decoded;
-  if (StartsWith(bytes, "RIFF")) {
-    decoded = DecodeWav(bytes, error);
-  } else if (StartsWith(bytes, "OggS")) {
-    decoded = DecodeVorbis(bytes, error);
-  } else {
-    error = "neither a WAV nor an Ogg Vorbis file";
-  }
+  std::optional<DecodedAudio> decoded = DecodeByType(bytes, sourceName, error);
   if (!decoded) {
     LogClipError(sourceName, error);
     return nullptr;
@@ -81,13 +128,12 @@ AudioClipPtr AudioClip::Decode(std::span<const uint8_t> bytes, std::string_view 
 }
 
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
-  std::string error;
-  std::optional<Bytes> bytes = Files::ReadAll(path.string(), MAX_SOUND_FILE_BYTES, &error);
-  if (!bytes) {
-    LogClipError(path.string(), error.empty() ? "the file cannot be read" : error);
+  std::vector<uint8_t> bytes;
+  if (FileReadResult read = ReadBoundedFile(path.string(), MAX_SOUND_FILE_BYTES, bytes); !read.Ok()) {
+    LogClipError(path.string(), read.problem);
     return nullptr;
   }
-  return Decode(*bytes, path.string());
+  return Decode(bytes, path.string());
 }
 
 }  // namespace sky

@@ -28,6 +28,10 @@ class AudioClip {
   static constexpr int MAX_CHANNELS = 2;  // what an OpenAL buffer takes without extensions
   static constexpr int MIN_FREQUENCY = 1;
   static constexpr int MAX_FREQUENCY = 768'000;
+  // Decoding stops with an error past either cap, so a small file that claims a huge stream cannot make the
+  // decoder run on or allocate without end: ten minutes, and 64 MiB of 16-bit samples.
+  static constexpr double MAX_SECONDS = 600.0;
+  static constexpr int64_t MAX_SAMPLES = int64_t(32) << 20;
 
   // From interleaved samples; null (logged) when channels, frequency or the sample count do not fit.
   [[nodiscard]] static AudioClipPtr Create(std::string name, int channels, int frequency,
@@ -35,9 +39,12 @@ class AudioClip {
   // From floats in [-1, 1] (clamped), rounded to 16 bits.
   [[nodiscard]] static AudioClipPtr CreateFromFloats(std::string name, int channels, int frequency,
                                                      std::span<const float> interleavedSamples);
-  // WAV or Ogg Vorbis, told apart by their first bytes. `sourceName` names the data in the log.
+  // WAV (".wav") or Ogg Vorbis (".ogg", ".oga"), chosen by the extension of `sourceName`; the first bytes
+  // must agree with it (a name without one of these extensions goes by the first bytes alone).
+  // `sourceName` names the data in the log.
   [[nodiscard]] static AudioClipPtr Decode(std::span<const uint8_t> bytes, std::string_view sourceName);
-  // Reads and decodes a file; the clip is named after the file without its extension.
+  // Reads (a regular file of at most MAX_SOUND_FILE_BYTES) and decodes a file; the clip is named after the
+  // file without its extension.
   [[nodiscard]] static AudioClipPtr Load(const std::filesystem::path& path);
 
   [[nodiscard]] const std::string& name() const { return name_; }

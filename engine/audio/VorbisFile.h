@@ -1,5 +1,5 @@
 #pragma once
-// Ogg Vorbis decoding through stb_vorbis, the whole stream at once (the game's clips are short).
+// Ogg Vorbis decoding through libvorbisfile, the whole stream at once (the game's clips are short).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,10 +9,8 @@
 
 namespace sky {
 
-// Streams longer than this are cut, so a corrupt length cannot make the decoder run on.
-inline constexpr double MAX_VORBIS_SECONDS = 600.0;
-
-// Null with `error` set when the bytes are not a decodable Ogg Vorbis stream of one or two channels.
+// Null with `error` set when the bytes are not a decodable Ogg Vorbis stream of one or two channels, or when
+// it decodes to more than the clip caps (AudioClip::MAX_SECONDS, AudioClip::MAX_SAMPLES).
 [[nodiscard]] std::optional<DecodedAudio> DecodeVorbis(std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace sky

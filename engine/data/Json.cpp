@@ -22,13 +22,16 @@ class ErrorFinder final : public nlohmann::json_sax<Json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) override {
     failed = true;
     this->position = position;
+    outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&error) != nullptr;
     return false;
   }
 
   bool failed = false;
+  bool outOfRange = false;  // a number too large for a double, not a syntax error
   std::size_t position = 0;
 };
 
@@ -55,21 +58,58 @@ std::string_view JsonKindName(const Json& value) {
   }
 }
 
-std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
+std::optional<size_t> FindJsonTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character cannot end the string
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string JsonTextPosition(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+  size_t lineStart = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::optional<Json> ParseJson(std::string_view text, std::string& problem, int maxDepth) {
+  if (std::optional<size_t> tooDeep = FindJsonTooDeep(text, maxDepth)) {
+    problem = "nested deeper than " + std::to_string(maxDepth) + " at " + JsonTextPosition(text, *tooDeep);
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
+    // Not only syntax: a number too large for a double ("1e999") is an out_of_range error.
   }
   ErrorFinder finder;
   Json::sax_parse(text.begin(), text.end(), &finder);
   // The parser's position counts the characters read, the offending one included.
   size_t offending = finder.position > 0 ? finder.position - 1 : 0;
   offending = std::min(offending, text.size());
-  size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offending, '\n'));
-  size_t lineStart = text.rfind('\n', offending == 0 ? 0 : offending - 1);
-  if (offending == 0 || lineStart == std::string_view::npos) lineStart = static_cast<size_t>(-1);
-  size_t column = offending - lineStart;
   std::string what = "end of input";
+  if (finder.outOfRange) {
+    problem = "malformed JSON at " + JsonTextPosition(text, offending) + ": number out of range";
+    return std::nullopt;
+  }
   if (offending < text.size()) {
     auto c = static_cast<unsigned char>(text[offending]);
     if (c < 0x20 || c == 0x7F) {
@@ -80,8 +120,7 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
       what = std::string("'") + static_cast<char>(c) + "'";
     }
   }
-  problem = "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-            ": unexpected " + what;
+  problem = "malformed JSON at " + JsonTextPosition(text, offending) + ": unexpected " + what;
   return std::nullopt;
 }
 

@@ -1,11 +1,7 @@
 #include "engine/data/Resources.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -61,21 +57,13 @@ std::string FileOnDisk(std::string_view path) {
 }
 
 // Whole file; nothing when it cannot be read, with `missing` telling a missing file from a read error.
-std::optional<std::string> ReadWholeFile(const std::string& diskPath, bool& missing, std::string& problem) {
-  missing = false;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(diskPath, error)) {
-    missing = true;
-    return std::nullopt;
-  }
-  std::ifstream in(diskPath, std::ios::binary);
-  if (!in) {
-    problem = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    problem = "read error";
+std::optional<std::string> ReadWholeFile(const std::string& diskPath, size_t maxBytes, bool& missing,
+                                         std::string& problem) {
+  std::string text;
+  FileReadResult read = ReadBoundedFile(diskPath, maxBytes, text);
+  missing = read.status == FileReadStatus::MISSING;
+  if (!read.Ok()) {
+    problem = read.problem;
     return std::nullopt;
   }
   return text;
@@ -139,7 +127,7 @@ std::optional<Json> Resources::ReadJsonFile(const std::string& key) {
   std::string file = FileNameOf(key);
   bool missing = false;
   std::string problem;
-  std::optional<std::string> text = ReadWholeFile(FileOnDisk(file), missing, problem);
+  std::optional<std::string> text = ReadWholeFile(FileOnDisk(file), MAX_CONFIG_FILE_BYTES, missing, problem);
   if (!text) {
     Log::Error(file + (missing ? ": file not found" : ": cannot be read: " + problem));
     return std::nullopt;
@@ -152,10 +140,23 @@ std::optional<Json> Resources::ReadJsonFile(const std::string& key) {
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourcePath, LoadOutcome& outcome,
                                                         std::string& cycle) {
   outcome = LoadOutcome::FAILED;
+  if (!StaysInsideAssets(resourcePath)) {
+    outcome = LoadOutcome::OUTSIDE_ASSETS;
+    return nullptr;
+  }
   std::string key;
   if (!NormalizePath(resourcePath, key)) return nullptr;
   ResourceState& state = State();
+  // Counted the same whether the nested template was cached or is parsed now, so that what loads does not
+  // depend on the order of loading.
+  const auto nestsTooDeeply = [&](const Template& loaded) {
+    return state.loading.size() + size_t(loaded.nestingDepth()) > size_t(MAX_NESTED_TEMPLATE_DEPTH);
+  };
   if (auto cached = state.templates.find(key); cached != state.templates.end()) {
+    if (nestsTooDeeply(*cached->second)) {
+      outcome = LoadOutcome::TOO_DEEP;
+      return nullptr;
+    }
     outcome = LoadOutcome::LOADED;
     return cached->second;
   }
@@ -166,8 +167,12 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
     outcome = LoadOutcome::CYCLE;
     return nullptr;
   }
+  if (state.loading.size() > size_t(MAX_NESTED_TEMPLATE_DEPTH)) {
+    outcome = LoadOutcome::TOO_DEEP;
+    return nullptr;
+  }
   std::error_code error;
-  if (!std::filesystem::is_regular_file(FileOnDisk(FileNameOf(key)), error)) {
+  if (!std::filesystem::exists(FileOnDisk(FileNameOf(key)), error)) {
     outcome = LoadOutcome::NOT_FOUND;
     return nullptr;
   }
@@ -186,6 +191,7 @@ std::shared_ptr<const Template> Resources::Load(std::string_view resourcePath) {
   std::string cycle;
   std::shared_ptr<const Template> loaded = LoadTemplate(resourcePath, outcome, cycle);
   std::string key;
+  if (outcome == LoadOutcome::OUTSIDE_ASSETS) (void)NormalizePath(resourcePath, key);  // logs why
   if (outcome == LoadOutcome::NOT_FOUND && NormalizePath(resourcePath, key))
     Log::Error(FileNameOf(key) + ": file not found");
   if (outcome == LoadOutcome::CYCLE)
@@ -282,20 +288,20 @@ void Resources::StoreAsset(const std::string& key, std::type_index type, std::sh
   State().assets.insert_or_assign(key, CachedAsset{type, std::move(asset)});
 }
 
-std::optional<std::string> Resources::ReadText(std::string_view path) {
+std::optional<std::string> Resources::ReadText(std::string_view path, size_t maxBytes) {
   if (!StaysInsideAssets(path)) {
     Log::Error("Resources: path \"" + std::string(path) + "\" is not inside the assets folder");
     return std::nullopt;
   }
   bool missing = false;
   std::string problem;
-  std::optional<std::string> text = ReadWholeFile(FileOnDisk(path), missing, problem);
+  std::optional<std::string> text = ReadWholeFile(FileOnDisk(path), maxBytes, missing, problem);
   if (!text) Log::Error(std::string(path) + (missing ? ": file not found" : ": cannot be read: " + problem));
   return text;
 }
 
-std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path) {
-  std::optional<std::string> text = ReadText(path);
+std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path, size_t maxBytes) {
+  std::optional<std::string> text = ReadText(path, maxBytes);
   if (!text) return std::nullopt;
   return std::vector<uint8_t>(text->begin(), text->end());
 }
@@ -312,6 +318,8 @@ bool FieldCodec<TemplateRef>::Read(const Json& in, TemplateRef& out, ReadContext
   std::string path;
   if (!ReadResourcePath(in, context, path)) return false;
   out = TemplateRef(path);
+  if (!path.empty() && !StaysInsideAssets(path))
+    return context.Fail("template \"" + path + "\" is not inside the assets folder");
   // Only the file's presence is checked here: templates may name each other (a pool that refills itself).
   if (!path.empty() && !Resources::Exists(path)) return context.Fail("template \"" + path + "\" not found");
   return true;

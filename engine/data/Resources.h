@@ -44,6 +44,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Quaternion.h"
@@ -137,13 +138,16 @@ class Resources {
 
   // ---- other files ------------------------------------------------------------------------------------
   // A file under the assets folder by its path with extension ("Physics/Layers.json"); nothing (error
-  // logged) when it cannot be read.
-  [[nodiscard]] static std::optional<std::string> ReadText(std::string_view path);
-  [[nodiscard]] static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path);
+  // logged) when it cannot be read, is not a regular file or is larger than `maxBytes`. Bytes are mostly
+  // sounds, so they may be as large as one.
+  [[nodiscard]] static std::optional<std::string> ReadText(std::string_view path,
+                                                           size_t maxBytes = MAX_CONFIG_FILE_BYTES);
+  [[nodiscard]] static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path,
+                                                                     size_t maxBytes = MAX_SOUND_FILE_BYTES);
 
  private:
   friend class TemplateParser;
-  enum class LoadOutcome { LOADED, NOT_FOUND, CYCLE, FAILED };
+  enum class LoadOutcome { LOADED, NOT_FOUND, CYCLE, TOO_DEEP, OUTSIDE_ASSETS, FAILED };
   static std::shared_ptr<const Template> LoadTemplate(std::string_view resourcePath, LoadOutcome& outcome,
                                                       std::string& cycle);
 

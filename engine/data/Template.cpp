@@ -1,5 +1,7 @@
 #include "engine/data/Template.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FieldCodec.h"
@@ -18,6 +20,7 @@ class TemplateParser {
     parsed->document_ = std::move(document);
     TemplateParser parser(parsed->file_);
     if (!parser.ParseDocument(parsed->document_, *parsed)) return nullptr;
+    parsed->nestingDepth_ = parser.nestingDepth_;
     return parsed;
   }
 
@@ -32,7 +35,7 @@ class TemplateParser {
     auto objects = document.find("objects");
     if (objects == document.end()) {
       out.roots_.emplace_back();
-      return ParseObject(document, "", out.roots_.back());
+      return ParseObject(document, "", out.roots_.back(), 1);
     }
     out.isScene_ = true;
     ReadContext context(file_);
@@ -44,12 +47,12 @@ class TemplateParser {
     for (size_t i = 0; i < objects->size(); ++i) {
       ReadContext::FieldScope element(context, i);
       if (!(*objects)[i].is_object()) return FailExpected(context, "an object", (*objects)[i]);
-      if (!ParseObject((*objects)[i], "", out.roots_[i])) return false;
+      if (!ParseObject((*objects)[i], "", out.roots_[i], 1)) return false;
     }
     return true;
   }
 
-  bool ParseObject(const Json& entry, const std::string& parentPath, TemplateObject& out) {
+  bool ParseObject(const Json& entry, const std::string& parentPath, TemplateObject& out, int depth) {
     auto nestedKey = entry.find("template");
     std::string name = "GameObject";
     if (auto it = entry.find("name"); it != entry.end() && it->is_string()) {
@@ -60,6 +63,8 @@ class TemplateParser {
     }
     out.pathInFile = parentPath.empty() ? name : parentPath + "/" + name;
     ReadContext context(file_ + ": " + out.pathInFile);
+    if (depth > MAX_TEMPLATE_OBJECT_DEPTH)
+      return context.Fail("nested deeper than " + std::to_string(MAX_TEMPLATE_OBJECT_DEPTH) + " objects");
 
     if (nestedKey != entry.end()) {
       if (!nestedKey->is_string() || nestedKey->get_ref<const std::string&>().empty()) {
@@ -86,7 +91,7 @@ class TemplateParser {
         for (size_t i = 0; i < value.size(); ++i) {
           ReadContext::FieldScope element(context, i);
           if (!value[i].is_object()) return FailExpected(context, "an object", value[i]);
-          if (!ParseObject(value[i], out.pathInFile, out.children[i])) return false;
+          if (!ParseObject(value[i], out.pathInFile, out.children[i], depth + 1)) return false;
         }
       } else if (key == "overrides") {
         if (!out.nested) return context.Fail("\"overrides\" needs a \"template\" to override");
@@ -239,10 +244,16 @@ class TemplateParser {
         return context.Fail("nested template \"" + path + "\" not found");
       case Resources::LoadOutcome::CYCLE:
         return context.Fail("nested template \"" + path + "\" nests itself (" + cycle + ")");
+      case Resources::LoadOutcome::TOO_DEEP:
+        return context.Fail("nested template \"" + path + "\" is nested deeper than " +
+                            std::to_string(MAX_NESTED_TEMPLATE_DEPTH) + " templates");
+      case Resources::LoadOutcome::OUTSIDE_ASSETS:
+        return context.Fail("nested template \"" + path + "\" is not inside the assets folder");
       case Resources::LoadOutcome::FAILED:
         return context.Fail("nested template \"" + path + "\" could not be loaded");
     }
     if (out.nested->isScene()) return context.Fail("nested template \"" + path + "\" is a scene");
+    nestingDepth_ = std::max(nestingDepth_, out.nested->nestingDepth() + 1);
     return true;
   }
 
@@ -252,6 +263,7 @@ class TemplateParser {
   }
 
   const std::string& file_;
+  int nestingDepth_ = 0;
 };
 
 std::shared_ptr<const Template> Template::Parse(Json document, std::string resourcePath) {

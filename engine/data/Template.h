@@ -79,6 +79,11 @@ struct TemplateObject {
   std::vector<TemplateOverride> childOverrides;
 };
 
+// Objects below one another in one file (the game's deepest template nests 5), and templates nested inside
+// one another (a level nests a bridge that nests its pieces). Reading and building recurse once per level.
+inline constexpr int MAX_TEMPLATE_OBJECT_DEPTH = 32;
+inline constexpr int MAX_NESTED_TEMPLATE_DEPTH = 16;
+
 class Template {
  public:
   // Parses a file's JSON. Nested templates are loaded through Resources. Null (with the error logged) when
@@ -94,6 +99,8 @@ class Template {
   [[nodiscard]] bool isScene() const { return isScene_; }
   [[nodiscard]] const std::vector<TemplateObject>& roots() const { return roots_; }
   [[nodiscard]] const Json& document() const { return document_; }
+  // How many templates deep it nests others: 0 when it nests none, 1 when those it nests nest none, ...
+  [[nodiscard]] int nestingDepth() const { return nestingDepth_; }
 
  private:
   friend class TemplateParser;
@@ -102,6 +109,7 @@ class Template {
   std::string path_;
   std::string file_;
   bool isScene_ = false;
+  int nestingDepth_ = 0;
   Json document_;  // the entries above point into it
   std::vector<TemplateObject> roots_;
 };

@@ -16,8 +16,9 @@
 namespace sky {
 namespace {
 
-// Nesting depth is bounded by the cycle check at load time; this only guards against a runaway.
-constexpr int MAX_NESTING_DEPTH = 64;
+// Parsing bounds both the objects of one file and the chain of nested files, so an instance is never deeper
+// than this; the check guards against a runaway.
+constexpr int MAX_NESTING_DEPTH = (MAX_NESTED_TEMPLATE_DEPTH + 1) * MAX_TEMPLATE_OBJECT_DEPTH;
 
 // Building happens in phases, so that every value sees the finished tree:
 //   1. create the objects and components (inside one creation batch, so no Awake runs yet), apply object
@@ -141,7 +142,7 @@ class Builder final : public ObjectLinker {
         return nullptr;
     }
     for (const TemplateObject& child : spec.children)
-      if (!BuildObject(child, &object->transform(), scope, file, depth)) return nullptr;
+      if (!BuildObject(child, &object->transform(), scope, file, depth + 1)) return nullptr;
     if (spec.nested && !ApplyOverrides(*object, spec, scope, file)) return nullptr;
     return object;
   }

@@ -1,10 +1,10 @@
 #include "engine/physics/PhysicsLayers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 
 namespace sky {
 namespace {
@@ -14,6 +14,9 @@ struct LayerTable {
   std::array<uint32_t, LAYER_COUNT> collides{};  // row n: layers that layer n collides with
   uint64_t version = 1;
 };
+
+// The layer file is an object of objects and arrays of pairs.
+constexpr int MAX_LAYER_FILE_DEPTH = 8;
 
 LayerTable MakeDefaults() {
   LayerTable table;
@@ -77,12 +80,10 @@ void PhysicsLayers::ResetToDefaults() {
 }
 
 bool PhysicsLayers::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Fail(path, "cannot read the file");
-  return LoadJson(text.str(), path);
+  std::string text;
+  FileReadResult read = ReadBoundedFile(path, MAX_CONFIG_FILE_BYTES, text);
+  if (!read.Ok()) return Fail(path, read.problem);
+  return LoadJson(text, path);
 }
 
 // Format:
@@ -91,6 +92,9 @@ bool PhysicsLayers::LoadFile(const std::string& path) {
 //   or "collide": { "Character": ["Ground", ...], ... }   (each named layer collides only with those listed;
 //                                                           the relation is made symmetric) }
 bool PhysicsLayers::LoadJson(std::string_view text, std::string_view sourceName) {
+  // The table is two levels deep; anything much deeper is not one, and is refused before the parser recurses.
+  if (FindJsonTooDeep(text, MAX_LAYER_FILE_DEPTH))
+    return Fail(sourceName, "nested deeper than " + std::to_string(MAX_LAYER_FILE_DEPTH));
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded()) return Fail(sourceName, "not valid JSON");
   if (!root.is_object()) return Fail(sourceName, "the top level must be an object");

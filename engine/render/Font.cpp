@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <mutex>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace sky {
@@ -143,8 +143,8 @@ class TrueTypeFont final : public Font {
 
 FontPtr LoadFirst(std::initializer_list<const char*> paths) {
   for (const char* path : paths) {
-    std::ifstream probe(path, std::ios::binary);
-    if (probe) return Font::Load(path);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return Font::Load(path);
   }
   std::string list;
   for (const char* path : paths)
@@ -156,12 +156,11 @@ FontPtr LoadFirst(std::initializer_list<const char*> paths) {
 }  // namespace
 
 FontPtr Font::Load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Log::Error("Cannot open font " + path);
+  std::vector<unsigned char> data;
+  if (FileReadResult read = ReadBoundedFile(path, MAX_FONT_FILE_BYTES, data); !read.Ok()) {
+    Log::Error("Cannot open font " + path + ": " + read.problem);
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (data.empty()) {
     Log::Error("Font file is empty: " + path);
     return nullptr;

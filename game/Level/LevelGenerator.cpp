@@ -12,6 +12,7 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/Singleton.h"
 #include "Framework/Progression/LevelManager.h"
+#include "Framework/Progression/ProgressionConfig.h"
 #include "Framework/Skins/UnlockableSkin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -45,6 +46,25 @@ SKY_COMPONENT(LevelGenerator, "LevelGenerator") {}
 namespace {
 
 constexpr const char* CRAFT_SURFACE_NAME = "CraftSurface";
+
+struct LevelLoadFailures {
+  int count = 0;
+  LevelGenerator::LevelLoadFailedHook hook;
+};
+
+LevelLoadFailures& LoadFailures() {
+  static LevelLoadFailures failures;
+  return failures;
+}
+
+// How many templates of a kind there are to skip to; challenge templates are not counted, so a failed one
+// is not skipped.
+int TemplateCount(LevelType levelType) {
+  const ProgressionConfig& config = Progression::Config();
+  if (levelType == LevelType::COMMON) return config.commonLevelCount;
+  if (levelType == LevelType::BONUS) return config.bonusLevelCount;
+  return 1;
+}
 constexpr const char* BLOCK_SKIN_TYPE = "block";
 
 bool BonusLevelActive() {
@@ -101,6 +121,14 @@ void LevelGenerator::Start() {
 
 // ---- loading --------------------------------------------------------------------------------------------
 
+void LevelGenerator::SetLevelLoadFailedHook(LevelLoadFailedHook hook) {
+  LoadFailures().hook = std::move(hook);
+}
+
+int LevelGenerator::LevelLoadFailureCount() {
+  return LoadFailures().count;
+}
+
 std::string LevelGenerator::GetTemplatePath(LevelType levelType, int levelNumber) {
   return LevelManager::GetLevelTemplatePath(levelType, levelNumber);
 }
@@ -122,13 +150,23 @@ void LevelGenerator::OnLoadLevel(LevelType levelType, int levelNumber) {
 
   sky::GameObject* root = sky::GameObject::Create(LEVEL_ROOT_NAME);
   race_.level = root;
-  const std::string path = GetTemplatePath(levelType, levelNumber);
-  sky::GameObject* map = sky::Resources::Instantiate(path, &root->transform());
-  if (map == nullptr) {
-    sky::Log::Error(
-        "LevelGenerator: the level template \"" + path + "\" could not be built; the level is empty", this);
-    return;
+  const int templateCount = std::max(1, TemplateCount(levelType));
+  const int attempts = std::min(MAX_LEVEL_LOAD_ATTEMPTS, templateCount);
+  sky::GameObject* map = nullptr;
+  int number = levelNumber;
+  for (int attempt = 0; attempt < attempts && map == nullptr; ++attempt) {
+    const std::string path = GetTemplatePath(levelType, number);
+    map = sky::Resources::Instantiate(path, &root->transform());
+    if (map != nullptr) break;
+    const bool lastAttempt = attempt + 1 == attempts;
+    sky::Log::Error("LevelGenerator: the level template \"" + path + "\" could not be built; " +
+                        (lastAttempt ? "the level is empty" : "it is skipped"),
+                    this);
+    ++LoadFailures().count;
+    if (LoadFailures().hook) LoadFailures().hook(path);
+    number = number % templateCount + 1;
   }
+  if (map == nullptr) return;
   map->transform().SetLocalPosition(sky::Vector3::Zero());
   map->transform().SetLocalRotation(sky::Quaternion::Identity());
 

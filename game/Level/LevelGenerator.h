@@ -2,6 +2,8 @@
 // Turns a level number into a playable level: builds the template, places the player and the opponents and
 // fills the race's shared state (RaceState) that the pieces of the level read. At the end of a level it
 // chooses whom the camera follows.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Framework/Core/LevelType.h"
@@ -75,6 +77,14 @@ class LevelGenerator : public sky::Component {
   void OnSkinPreviewEnd();
   // The template path of a level; empty for a kind without templates.
   [[nodiscard]] static std::string GetTemplatePath(LevelType levelType, int levelNumber);
+
+  // A level whose template cannot be built is skipped: the next template of its kind is played instead (at
+  // most MAX_LEVEL_LOAD_ATTEMPTS in all). Each failure is logged as an error, counted for the whole run (a
+  // headless run that met one fails) and handed to the hook, for a screen to tell the player.
+  static constexpr int MAX_LEVEL_LOAD_ATTEMPTS = 5;
+  using LevelLoadFailedHook = std::function<void(const std::string& templatePath)>;
+  static void SetLevelLoadFailedHook(LevelLoadFailedHook hook);
+  [[nodiscard]] static int LevelLoadFailureCount();
 
   static void Describe(sky::FieldTable<LevelGenerator>& fields);
 

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tools/leveltool/BlockGrid.h"
+#include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/LevelConstants.h"
 #include "tools/leveltool/LevelDescription.h"
 
@@ -426,18 +425,11 @@ std::string FormatProblem(const std::string& file, const CheckProblem& problem) 
 }
 
 std::vector<std::string> CheckLevelFile(const std::string& file, const std::string& assetsRoot) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {file + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
-  Json document;
-  try {
-    document = Json::parse(text.str());
-  } catch (const Json::parse_error& error) {
-    return {file + ": is not valid JSON (" + error.what() + ")"};
-  }
+  std::string problem;
+  std::optional<Json> document = ReadJsonFile(file, problem);
+  if (!document) return {file + ": " + problem};
   std::vector<std::string> lines;
-  for (const CheckProblem& problem : CheckLevelTemplate(document, assetsRoot))
+  for (const CheckProblem& problem : CheckLevelTemplate(*document, assetsRoot))
     lines.push_back(FormatProblem(file, problem));
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/LevelDescription.h"
 #include "tools/leveltool/LevelLayout.h"
@@ -25,24 +26,15 @@ constexpr const char* USAGE =
 constexpr std::uintmax_t MAX_DESCRIPTION_BYTES = 1 << 20;
 
 bool ReadText(const std::string& file, std::string& out, std::vector<std::string>& errors) {
-  std::error_code error;
-  std::uintmax_t size = fs::file_size(file, error);
-  if (error) {
-    errors.push_back(file + ": cannot be read (" + error.message() + ")");
-    return false;
-  }
-  if (size > MAX_DESCRIPTION_BYTES) {
+  sky::FileReadResult read = sky::ReadBoundedFile(file, MAX_DESCRIPTION_BYTES, out);
+  if (read.status == sky::FileReadStatus::TOO_LARGE) {
     errors.push_back(file + ": is larger than a level description can be");
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    errors.push_back(file + ": cannot be read");
+  if (!read.Ok()) {
+    errors.push_back(file + ": cannot be read (" + read.problem + ")");
     return false;
   }
-  out = text.str();
   return true;
 }
 

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/Progression/ProgressionLimits.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
 
@@ -21,8 +20,6 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-// Templates and configurations are far smaller; anything this large is not one.
-constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 // A level count no sequence needs; guards the loop over templates against a mistyped configuration. The
 // game clamps the configuration to the same limit.
 constexpr int MAX_COMMON_LEVELS = sky::MAX_COMMON_LEVEL_COUNT;
@@ -31,30 +28,10 @@ constexpr const char* COLOR_FIELD = "_Color";
 // The file under `assetsDir`, parsed; nothing (and a problem named by `name`) when it cannot be.
 std::optional<Json> ReadJson(const std::string& assetsDir, const std::string& name,
                              std::vector<std::string>& problems) {
-  const fs::path path = fs::path(assetsDir) / name;
-  std::error_code error;
-  std::uintmax_t size = fs::file_size(path, error);
-  if (error) {
-    problems.push_back(name + ": cannot be read (" + error.message() + ")");
-    return std::nullopt;
-  }
-  if (size > MAX_FILE_BYTES) {
-    problems.push_back(name + ": is too large to be a template or a configuration");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    problems.push_back(name + ": cannot be read");
-    return std::nullopt;
-  }
-  try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& parseError) {
-    problems.push_back(name + ": is not valid JSON (" + parseError.what() + ")");
-    return std::nullopt;
-  }
+  std::string problem;
+  std::optional<Json> document = ReadJsonFile((fs::path(assetsDir) / name).string(), problem);
+  if (!document) problems.push_back(name + ": " + problem);
+  return document;
 }
 
 std::optional<sky::Color> ParseHexColor(const std::string& text) {

@@ -1,15 +1,33 @@
 #include "tools/leveltool/TemplateTree.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+#include "engine/data/Template.h"
+#include "tools/leveltool/JsonFile.h"
 
 namespace sky::leveltool {
 namespace {
 
 using Json = nlohmann::json;
 
-// Nesting is bounded by the cycle check; this only guards against a runaway.
-constexpr int MAX_NESTING_DEPTH = 64;
+// As the game's loader bounds them: objects below one another in one file, and templates nested in others.
+constexpr int MAX_OBJECT_DEPTH = sky::MAX_TEMPLATE_OBJECT_DEPTH;
+constexpr int MAX_NESTING_DEPTH = sky::MAX_NESTED_TEMPLATE_DEPTH;
+
+// As the game's loader refuses them: absolute paths and paths that climb out with "..".
+bool StaysInsideAssets(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -58,10 +76,13 @@ class TreeReader {
     LoadLayerNames();
   }
 
-  bool Expand(const Json& entry, bool ownFile, const std::string& parentPath, int depth, TreeObject& out) {
+  // `nesting`: templates this entry is nested in; `objectDepth`: objects above it in its own file, plus one.
+  bool Expand(const Json& entry, bool ownFile, const std::string& parentPath, int nesting, int objectDepth,
+              TreeObject& out) {
     if (!entry.is_object()) return Fail(parentPath, "an object entry is not a JSON object");
-    if (depth > MAX_NESTING_DEPTH) return Fail(parentPath, "templates nest too deeply");
     std::string where = JoinPath(parentPath, NameOf(entry));
+    if (objectDepth > MAX_OBJECT_DEPTH)
+      return Fail(where, "nested deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " objects");
     auto nested = entry.find("template");
     if (nested != entry.end()) {
       if (!nested->is_string() || nested->get_ref<const std::string&>().empty())
@@ -69,10 +90,13 @@ class TreeReader {
       const std::string path = nested->get<std::string>();
       for (const std::string& open : openTemplates_)
         if (open == path) return Fail(where, "nested template \"" + path + "\" nests itself");
+      if (nesting >= MAX_NESTING_DEPTH)
+        return Fail(where, "nested template \"" + path + "\" is nested deeper than " +
+                               std::to_string(MAX_NESTING_DEPTH) + " templates");
       const Json* document = Load(path, where);
       if (document == nullptr) return false;
       openTemplates_.push_back(path);
-      bool expanded = Expand(*document, false, parentPath, depth + 1, out);
+      bool expanded = Expand(*document, false, parentPath, nesting + 1, 1, out);
       openTemplates_.pop_back();
       if (!expanded) return false;
       if (!entry.contains("name")) where = JoinPath(parentPath, out.name);
@@ -95,7 +119,7 @@ class TreeReader {
       if (!children->is_array()) return Fail(where, "\"children\" is not an array");
       for (const Json& child : *children) {
         TreeObject& object = out.children.emplace_back();
-        if (!Expand(child, ownFile, where, depth, object)) return false;
+        if (!Expand(child, ownFile, where, nesting, objectDepth + 1, object)) return false;
       }
     }
     if (auto overrides = entry.find("overrides"); overrides != entry.end()) {
@@ -121,30 +145,33 @@ class TreeReader {
 
   const Json* Load(const std::string& path, const std::string& where) {
     if (auto cached = cache_.find(path); cached != cache_.end()) return &cached->second;
-    std::ifstream file(assetsRoot_ + "/" + path + ".json", std::ios::binary);
-    if (!file) {
+    if (!StaysInsideAssets(path)) {
+      Fail(where, "nested template \"" + path + "\" is not inside the assets folder");
+      return nullptr;
+    }
+    const std::string file = assetsRoot_ + "/" + path + ".json";
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
       Fail(where, "nested template \"" + path + "\" not found in " + assetsRoot_);
       return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    Json document = Json::parse(text.str(), nullptr, false);
-    if (document.is_discarded()) {
-      Fail(where, "nested template \"" + path + "\" is not valid JSON");
+    std::string problem;
+    std::optional<Json> document = ReadJsonFile(file, problem);
+    if (!document) {
+      Fail(where, "nested template \"" + path + "\" " + problem);
       return nullptr;
     }
-    return &cache_.emplace(path, std::move(document)).first->second;
+    return &cache_.emplace(path, std::move(*document)).first->second;
   }
 
   void LoadLayerNames() {
     // The engine's own names, then the game's table.
     layers_ = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
-    std::ifstream file(assetsRoot_ + "/Physics/Layers.json", std::ios::binary);
-    if (!file) return;
-    std::stringstream text;
-    text << file.rdbuf();
-    Json table = Json::parse(text.str(), nullptr, false);
-    if (table.is_discarded() || !table.contains("layers") || !table["layers"].is_object()) return;
+    std::string problem;
+    std::optional<Json> read = ReadJsonFile(assetsRoot_ + "/Physics/Layers.json", problem);
+    if (!read) return;
+    Json& table = *read;
+    if (!table.is_object() || !table.contains("layers") || !table["layers"].is_object()) return;
     for (auto it = table["layers"].begin(); it != table["layers"].end(); ++it) {
       if (!it.value().is_string()) continue;
       try {
@@ -313,7 +340,7 @@ std::optional<TemplateTree> TemplateTree::Read(const nlohmann::json& document, c
   }
   TemplateTree tree;
   TreeReader reader(assetsRoot, problems);
-  if (!reader.Expand(document, true, "", 0, tree.root_)) return std::nullopt;
+  if (!reader.Expand(document, true, "", 0, 1, tree.root_)) return std::nullopt;
   Place(tree.root_, "", sky::Matrix4::Identity());
   return tree;
 }

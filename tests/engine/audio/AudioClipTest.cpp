@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,6 +149,59 @@ TEST(AudioClip, BrokenOggStreamsAreRefused) {
     ScopedLogSink attach(log);
     EXPECT_EQ(AudioClip::Decode(c.bytes, "Sounds/broken.ogg"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Sounds/broken.ogg' cannot be loaded")) << log.Dump();
+  }
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+TEST(AudioClip, TheNameChoosesTheDecoderAndTheBytesMustAgree) {
+  std::optional<Bytes> ogg = Files::ReadAll((FIXTURES / "tone-440-660.ogg").string(), MAX_SOUND_FILE_BYTES);
+  ASSERT_TRUE(ogg);
+  const std::vector<int16_t> samples = {1, -1, 2, -2};
+  const std::vector<uint8_t> wav = EncodeWav16(1, 8000, samples);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;  // null: the clip is made
+  };
+  const std::vector<Case> cases = {
+      {"Sounds/tone.ogg", *ogg, nullptr},
+      {"Sounds/tone.OGG", *ogg, nullptr},
+      {"Sounds/tone", *ogg, nullptr},
+      {"Sounds/click.wav", wav, nullptr},
+      {"Sounds/click", wav, nullptr},
+      {"Sounds/tone.wav", *ogg, "the file is named as WAV but holds Ogg data"},
+      {"Sounds/click.ogg", wav, "the file is named as Ogg but holds WAV data"},
+      {"Sounds/click.mp3", {'I', 'D', '3', 4, 0, 0, 0, 0}, "neither a WAV nor an Ogg Vorbis file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureLogSink log;
+    ScopedLogSink attach(log);
+    AudioClipPtr clip = AudioClip::Decode(c.bytes, c.name);
+    EXPECT_EQ(clip != nullptr, c.reason == nullptr) << log.Dump();
+    if (c.reason) {
+      EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason)) << log.Dump();
+    }
+  }
+}
+
+TEST(AudioClip, OnlyRegularFilesAreRead) {
+  TemporaryFolder folder;
+  const fs::path fifo = folder.path() / "fifo.wav";
+  const fs::path directory = folder.path() / "folder.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(directory);
+  for (const fs::path& path : {fifo, directory}) {
+    SCOPED_TRACE(path.string());
+    CaptureLogSink log;
+    ScopedLogSink attach(log);
+    EXPECT_EQ(AudioClip::Load(path), nullptr);  // returns at once: a FIFO is never waited on
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a regular file")) << log.Dump();
   }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Progression/LevelManager.h"
+#include "Framework/Progression/ProgressionConfig.h"
 #include "Framework/Skins/UnlockableSkin.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -141,6 +143,26 @@ TEST_F(LevelGeneratorTest, TheLoadLevelEventBuildsTheLevel) {
     engine.Step();
   EXPECT_TRUE(generator->IsLevelReady()) << log.Dump();
   EXPECT_NE(generator->GetLevel()->transform().Find("Map1"), nullptr);
+}
+
+TEST_F(LevelGeneratorTest, ALevelThatCannotBeBuiltIsReportedAndSkipped) {
+  // Four common templates are configured; the folder holds only the first three.
+  auto config = std::make_shared<ProgressionConfig>();
+  config->commonLevelCount = 4;
+  managers->AddComponent<Progression>()->config = sky::AssetRef<ProgressionConfig>(config);
+  std::vector<std::string> reported;
+  LevelGenerator::SetLevelLoadFailedHook([&](const std::string& path) { reported.push_back(path); });
+  const int failuresBefore = LevelGenerator::LevelLoadFailureCount();
+
+  EXPECT_TRUE(BuildLevel(LevelType::COMMON, 4)) << log.Dump();
+  LevelGenerator::SetLevelLoadFailedHook(nullptr);
+  EXPECT_NE(generator->GetLevel()->transform().Find("Map1"), nullptr);  // the next template, counted round
+  EXPECT_EQ(reported, std::vector<std::string>{"MapsNew/Map4"});
+  EXPECT_EQ(LevelGenerator::LevelLoadFailureCount(), failuresBefore + 1);
+  EXPECT_TRUE(log.ContainsExact(
+      LogLevel::Error,
+      "LevelGenerator: the level template \"MapsNew/Map4\" could not be built; it is skipped"))
+      << log.Dump();
 }
 
 TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColoursStillGetDistinctColours) {
