@@ -17,6 +17,7 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/SessionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Core/UiFrameworkTypes.h"
 #include "Framework/Core/VibrationManager.h"
 #include "engine/data/ComponentRequirement.h"
 
@@ -44,4 +45,6 @@ void RegisterFrameworkCoreTypes() {
   sky::RequireComponentType<Internal::GameSaveManager>("GameSaveManager");
   sky::RequireComponentType<Preferences>("Preferences");
   sky::RequireComponentType<Analytics>("Analytics");
+  // Screens and their animations.
+  RegisterUiFrameworkTypes();
 }

@@ -1,0 +1,37 @@
+#include "Framework/Core/UiFrameworkTypes.h"
+
+#include "Framework/Core/AnimatedUiElement.h"
+#include "Framework/Core/Flash.h"
+#include "Framework/Core/MessageBox.h"
+#include "Framework/Core/SafeAreaUiElement.h"
+#include "Framework/Core/UiActionButton.h"
+#include "Framework/Core/UiElement.h"
+#include "Framework/Core/UiManagerBase.h"
+#include "Framework/Core/WaitOverlay.h"
+#include "engine/data/ComponentRequirement.h"
+#include "engine/data/Registry.h"
+
+namespace sky {
+
+// The two screens without behaviour of their own.
+SKY_COMPONENT(WaitOverlay, "WaitOverlay") {
+  fields.Inherit<UiElement>();
+}
+SKY_COMPONENT(Flash, "Flash") {
+  fields.Inherit<UiElement>();
+}
+
+}  // namespace sky
+
+void RegisterUiFrameworkTypes() {
+  using namespace sky;
+  RequireComponentType<UiElement>("UiElement");
+  RequireComponentType<UiManagerBase>("UiManagerBase");
+  RequireComponentType<AnimatedUiElement>("AnimatedUiElement");
+  RequireComponentType<AnimatedUiElement::ClickHandler>("AnimatedUiElement.ClickHandler");
+  RequireComponentType<SafeAreaUiElement>("SafeAreaUiElement");
+  RequireComponentType<MessageBox>("MessageBox");
+  RequireComponentType<WaitOverlay>("WaitOverlay");
+  RequireComponentType<Flash>("Flash");
+  RequireComponentType<UiActionButton>("UiActionButton");
+}
