@@ -3,6 +3,7 @@
 #include "Framework/Core/AnimatedUiElement.h"
 #include "Framework/Core/Flash.h"
 #include "Framework/Core/MessageBox.h"
+#include "Framework/Core/PortraitColumn.h"
 #include "Framework/Core/SafeAreaUiElement.h"
 #include "Framework/Core/UiActionButton.h"
 #include "Framework/Core/UiElement.h"
@@ -34,4 +35,5 @@ void RegisterUiFrameworkTypes() {
   RequireComponentType<WaitOverlay>("WaitOverlay");
   RequireComponentType<Flash>("Flash");
   RequireComponentType<UiActionButton>("UiActionButton");
+  RequireComponentType<PortraitColumn>("PortraitColumn");
 }
