@@ -32,6 +32,7 @@
 #include "game/Props/Slide.h"
 #include "game/Props/Trampoline.h"
 #include "game/Props/Water.h"
+#include "game/UI/GameUiTypes.h"
 
 void RegisterGameTypes() {
   // Level flow and building.
@@ -71,4 +72,6 @@ void RegisterGameTypes() {
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
+  // The HUD and its screens.
+  RegisterGameUiTypes();
 }

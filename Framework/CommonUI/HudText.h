@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Framework/Core/UiFind.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 
@@ -10,7 +11,7 @@ namespace sky {
 
 // The Text at `path` below the component's object; null when there is none.
 [[nodiscard]] inline ui::Text* ChildText(const Component& owner, std::string_view path) {
-  Transform* found = owner.gameObject().transform().Find(path);
+  Transform* found = FindDescendant(owner.gameObject().transform(), path);
   return found ? found->gameObject().GetComponent<ui::Text>() : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include "Framework/Core/UiFind.h"
 
 #include "Framework/CommonUI/HudText.h"
 #include "Framework/Core/EventManager.h"
@@ -19,17 +20,20 @@ SKY_COMPONENT(ProgressBar, "ProgressBar") {
 
 void ProgressBar::Awake() {
   UiElement::Awake();
-  if (Transform* fill = transform().Find("Fill")) fill_ = fill->gameObject().GetComponent<ui::Image>();
+  if (Transform* fill = FindDescendant(transform(), "Fill"))
+    fill_ = fill->gameObject().GetComponent<ui::Image>();
   if (ui::Image* fill = fill_.Get()) fill->fillAmount = 0;
-  if (Transform* marker = transform().Find("HighscoreMarker")) {
+  if (Transform* marker = FindDescendant(transform(), "HighscoreMarker")) {
     highscoreMarker_ = &marker->gameObject();
     highscoreGroup_ = marker->gameObject().GetComponent<ui::CanvasGroup>();
     if (!highscoreGroup_) highscoreGroup_ = marker->gameObject().AddComponent<ui::CanvasGroup>();
-    if (Transform* text = marker->Find("Rectangle/Text")) highscorePercentage_ = text->gameObject().GetComponent<ui::Text>();
+    if (Transform* text = marker->Find("Rectangle/Text"))
+      highscorePercentage_ = text->gameObject().GetComponent<ui::Text>();
   }
   EventManager::Listen<Events::Core::Init>(this, [this] { Initialise(); });
   EventManager::Listen<Events::Progression::LevelProgressChanged>(
-      this, [this](const Events::Progression::LevelProgressChanged& e) { OnLevelProgressChanged(e.progress); });
+      this,
+      [this](const Events::Progression::LevelProgressChanged& e) { OnLevelProgressChanged(e.progress); });
   Initialise();
 }
 

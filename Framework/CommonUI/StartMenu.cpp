@@ -1,6 +1,7 @@
 #include "Framework/CommonUI/StartMenu.h"
 
 #include "Framework/Core/AnimatedUiElement.h"
+#include "Framework/Core/UiFind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ Routine StartMenu::AppearAfter(float delay) {
 }
 
 void StartOverlay::OnEnable() {
-  Transform* text = transform().Find("Text");
+  Transform* text = FindDescendant(transform(), "Text");
   if (text == nullptr) return;
   if (!initialized_) {
     initialized_ = true;
@@ -64,10 +65,10 @@ void StartOverlay::OnEnable() {
   }
   textSequence_.Kill();
   text->SetLocalScale(initialTextScale_);
-  const Vector3 wide{initialTextScale_.x * (1 + TEXT_SCALE_CHANGE_X), initialTextScale_.y * (1 - TEXT_SCALE_CHANGE_Y),
-                     1};
-  const Vector3 tall{initialTextScale_.x * (1 - TEXT_SCALE_CHANGE_X), initialTextScale_.y * (1 + TEXT_SCALE_CHANGE_Y),
-                     1};
+  const Vector3 wide{initialTextScale_.x * (1 + TEXT_SCALE_CHANGE_X),
+                     initialTextScale_.y * (1 - TEXT_SCALE_CHANGE_Y), 1};
+  const Vector3 tall{initialTextScale_.x * (1 - TEXT_SCALE_CHANGE_X),
+                     initialTextScale_.y * (1 + TEXT_SCALE_CHANGE_Y), 1};
   Sequence sequence = Tweens::NewSequence();
   sequence.Append(Tweens::Scale(*text, wide, TEXT_ANIMATION_STEP).SetEase(Ease::InOutQuad))
       .Append(Tweens::Scale(*text, tall, TEXT_ANIMATION_STEP).SetEase(Ease::InOutQuad))

@@ -3,6 +3,7 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/Ui.h"
+#include "Framework/Core/UiFind.h"
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
 
@@ -13,7 +14,7 @@ SKY_COMPONENT(TutorialTouch, "TutorialTouch") {
 }
 
 Transform* TutorialTouch::Hand() const {
-  return gameObject().transform().Find("Touch");
+  return FindDescendant(gameObject().transform(), "Touch");
 }
 
 void TutorialTouch::Awake() {
@@ -38,7 +39,7 @@ void TutorialTouch::OnLevelStart() {
   if (hand == nullptr) return;
   Tweens::KillTweensOf(*hand);
   hand->SetLocalPosition(initialPosition_);
-  Transform* loop = gameObject().transform().Find("Loop");
+  Transform* loop = FindDescendant(gameObject().transform(), "Loop");
   const float w = loop ? ui::RectTransform::Of(loop->gameObject()).rect().width : 200;
   const Vector3 p = hand->localPosition();
   const Vector3 up{0, CONTROL_REACH * w, 0};
@@ -47,7 +48,8 @@ void TutorialTouch::OnLevelStart() {
   options.resolution = PATH_RESOLUTION;
   // Way point, then the control leaving the last way point and the one arriving here: right and back
   // left, the controls crossed, which draws a figure of eight.
-  Tweens::LocalPath(*hand, {p + Vector3{w, 0, 0}, Vector3{} - up, up, p, Vector3{} - up, up}, LOOP_SECONDS, options)
+  Tweens::LocalPath(*hand, {p + Vector3{w, 0, 0}, Vector3{} - up, up, p, Vector3{} - up, up}, LOOP_SECONDS,
+                    options)
       .SetEase(Ease::Linear)
       .SetLoops(-1, LoopType::Restart)
       .SetUpdate(true);

@@ -17,8 +17,9 @@ class VerbalReward : public UiElement {
 
   static constexpr std::string_view VERBAL_REWARDS_TIER_1[] = {"Good!", "Okay!", "Not bad!"};
   static constexpr std::string_view VERBAL_REWARDS_TIER_2[] = {
-      "Amazing!",   "Wow!",   "Beautiful!", "Awesome!",   "Unstoppable!", "Terrific!",    "Impressive!", "Superb!",
-      "Classic!",   "Epic!",  "Incredible!", "Unbelievable!", "Fantastic!", "Godlike!", "Perfect!"};
+      "Amazing!",    "Wow!",          "Beautiful!", "Awesome!", "Unstoppable!",
+      "Terrific!",   "Impressive!",   "Superb!",    "Classic!", "Epic!",
+      "Incredible!", "Unbelievable!", "Fantastic!", "Godlike!", "Perfect!"};
   static_assert(std::size(VERBAL_REWARDS_TIER_1) == 3 && std::size(VERBAL_REWARDS_TIER_2) == 15);
 
   static constexpr float POP_SECONDS = 0.25f;

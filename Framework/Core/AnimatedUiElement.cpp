@@ -120,11 +120,13 @@ void AnimatedUiElement::PlayImportanceAnimation() {
     Sequence sequence = Tweens::NewSequence();
     sequence.AppendInterval(SUPER_WAIT);
     for (float angle : SUPER_ANGLES)
-      sequence.Append(
-          Tweens::LocalRotate(t, Vector3{0, 0, angle}, SUPER_STEP, RotateMode::LocalAxisAdd).SetEase(Ease::OutQuad));
+      sequence.Append(Tweens::LocalRotate(t, Vector3{0, 0, angle}, SUPER_STEP, RotateMode::LocalAxisAdd)
+                          .SetEase(Ease::OutQuad));
     sequence.AppendInterval(SUPER_WAIT);
     const float total = 2 * SUPER_WAIT + SUPER_STEP * float(std::size(SUPER_ANGLES));
-    sequence.Insert(SUPER_SCALE_STEP, Tweens::Scale(t, Flat(SUPER_SCALE), SUPER_SCALE_STEP).SetEase(Ease::OutQuad))
+    sequence
+        .Insert(SUPER_SCALE_STEP,
+                Tweens::Scale(t, Flat(SUPER_SCALE), SUPER_SCALE_STEP).SetEase(Ease::OutQuad))
         .Insert(total - SUPER_WAIT, Tweens::Scale(t, Flat(1), SUPER_SCALE_STEP).SetEase(Ease::OutQuad));
     sequence.SetLoops(-1, LoopType::Restart).SetUpdate(true).SetTarget(this);
     sequence_ = sequence;
@@ -171,7 +173,8 @@ void AnimatedUiElement::OnHold() {
     sequence_.Kill();
   }
   holdTweener_.Kill();
-  holdTweener_ = Tweens::Scale(transform(), Flat(HOLD_SCALE), HOLD_SECONDS).SetEase(Ease::OutQuad).SetUpdate(true);
+  holdTweener_ =
+      Tweens::Scale(transform(), Flat(HOLD_SCALE), HOLD_SECONDS).SetEase(Ease::OutQuad).SetUpdate(true);
 }
 
 void AnimatedUiElement::OnRelease() {

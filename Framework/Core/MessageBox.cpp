@@ -1,5 +1,6 @@
 #include "Framework/Core/MessageBox.h"
 
+#include "Framework/Core/UiFind.h"
 #include "Framework/Core/UiManagerBase.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
@@ -17,7 +18,7 @@ void MessageBox::Awake() {
   Ref<MessageBox> self(this);
   // The box's own button and the dimmed background both close it.
   for (const char* path : {"Box/OkButton", "Background"}) {
-    Transform* found = transform().Find(path);
+    Transform* found = FindDescendant(transform(), path);
     auto* button = found ? found->gameObject().GetComponent<ui::Button>() : nullptr;
     if (button == nullptr) continue;
     button->onClick.AddListener([self] {
@@ -27,7 +28,7 @@ void MessageBox::Awake() {
 }
 
 void MessageBox::ShowMessage(const std::string& message) {
-  Transform* found = transform().Find("Box/Text");
+  Transform* found = FindDescendant(transform(), "Box/Text");
   auto* text = found ? found->gameObject().GetComponent<ui::Text>() : nullptr;
   if (text == nullptr) {
     Log::Warning("MessageBox has no text at \"Box/Text\"; the message is not shown: " + message, this);

@@ -16,9 +16,9 @@ void SafeAreaUiElement::Adjust() {
 
   const ui::CanvasScaler* scaler = gameObject().GetComponentInParent<ui::CanvasScaler>();
   const float scale = scaler ? scaler->referenceResolution.y / screenHeight : 1.0f;
-  const float margin = scaler ? scaler->referenceResolution.y * NOTCHED_MARGIN_OFFSET /
-                                    NOTCHED_MARGIN_OFFSET_REFERENCE_HEIGHT
-                              : NOTCHED_MARGIN_OFFSET;
+  const float margin =
+      scaler ? scaler->referenceResolution.y * NOTCHED_MARGIN_OFFSET / NOTCHED_MARGIN_OFFSET_REFERENCE_HEIGHT
+             : NOTCHED_MARGIN_OFFSET;
 
   const float top = (screenHeight - (safe.y + safe.height)) * scale;
   const float bottom = safe.y * scale;

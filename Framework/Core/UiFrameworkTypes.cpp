@@ -4,10 +4,15 @@
 #include "Framework/Core/Flash.h"
 #include "Framework/Core/MessageBox.h"
 #include "Framework/Core/PortraitColumn.h"
+#include "Framework/Core/RoundedImage.h"
 #include "Framework/Core/SafeAreaUiElement.h"
+#include "Framework/Core/ToggleButton.h"
 #include "Framework/Core/UiActionButton.h"
 #include "Framework/Core/UiElement.h"
+#include "Framework/Core/UiGradients.h"
 #include "Framework/Core/UiManagerBase.h"
+#include "Framework/Core/UiMotions.h"
+#include "Framework/Core/UiWidgets.h"
 #include "Framework/Core/WaitOverlay.h"
 #include "engine/data/ComponentRequirement.h"
 #include "engine/data/Registry.h"
@@ -36,4 +41,19 @@ void RegisterUiFrameworkTypes() {
   RequireComponentType<Flash>("Flash");
   RequireComponentType<UiActionButton>("UiActionButton");
   RequireComponentType<PortraitColumn>("PortraitColumn");
+  // Widgets.
+  RequireComponentType<ToggleButton>("ToggleButton");
+  RequireComponentType<RotatingUiElement>("RotatingUiElement");
+  RequireComponentType<HeartbeatAnimation>("HeartbeatAnimation");
+  RequireComponentType<LightEffect>("LightEffect");
+  RequireComponentType<RoundedImage>("RoundedImage");
+  RequireComponentType<RoundedOutline>("RoundedOutline");
+  RequireComponentType<ImagePpuModifier>("ImagePpuModifier");
+  RequireComponentType<TiledTextureRawImage>("TiledTextureRawImage");
+  RequireComponentType<ColoredUiElement>("ColoredUiElement");
+  RequireComponentType<UIGradient>("UIGradient");
+  RequireComponentType<UICornersGradient>("UICornersGradient");
+  RequireComponentType<UITextGradient>("UITextGradient");
+  RequireComponentType<UITextCornersGradient>("UITextCornersGradient");
+  RequireComponentType<LoadingUi>("LoadingUi");
 }

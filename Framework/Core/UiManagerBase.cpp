@@ -153,12 +153,13 @@ UiElement* UiManagerBase::Show(UiElement* element, bool fade, bool animated, flo
     element->OnShow(data);
   } else {
     if (element->OnShowRequiresData())
-      Log::Error("UI element " + Quoted(element->gameObject().name()) + " requires data passed to its OnShow");
+      Log::Error("UI element " + Quoted(element->gameObject().name()) +
+                 " requires data passed to its OnShow");
     element->OnShow();
   }
   PurgeStack();
-  const bool present =
-      std::any_of(stack_.begin(), stack_.end(), [element](const Ref<UiElement>& e) { return e.Get() == element; });
+  const bool present = std::any_of(stack_.begin(), stack_.end(),
+                                   [element](const Ref<UiElement>& e) { return e.Get() == element; });
   if (!present) stack_.emplace_back(element);
   return element;
 }
@@ -171,7 +172,8 @@ UiElement* UiManagerBase::Hide(UiElement* element, bool fade, bool animated, flo
     element->OnHide(data);
   } else {
     if (element->OnHideRequiresData())
-      Log::Error("UI element " + Quoted(element->gameObject().name()) + " requires data passed to its OnHide");
+      Log::Error("UI element " + Quoted(element->gameObject().name()) +
+                 " requires data passed to its OnHide");
     element->OnHide();
   }
   Ui::Hide(element->group(), fade, animated, fadeSpeed);
@@ -222,7 +224,8 @@ std::vector<std::string> UiManagerBase::ScreenNames() const {
     std::string path = element->gameObject().name();
     // Paths stop at the canvas; the depth cap only guards against a broken hierarchy.
     int depth = 0;
-    for (const Transform* t = element->transform().parent(); t && t != &root && depth < 64; t = t->parent(), ++depth)
+    for (const Transform* t = element->transform().parent(); t && t != &root && depth < 64;
+         t = t->parent(), ++depth)
       path = t->gameObject().name() + "/" + path;
     names.push_back(std::move(path));
   }
@@ -271,7 +274,8 @@ bool UiManagerBase::CanStartGame() {
   const ui::EventSystem* events = ui::EventSystem::Current();
   if (Input::touchCount() > 0 && events != nullptr) {
     const int finger = Input::GetTouch(0).fingerId;
-    if (events->IsPointerOverGameObject(finger) && events->currentSelectedGameObject() != nullptr) return false;
+    if (events->IsPointerOverGameObject(finger) && events->currentSelectedGameObject() != nullptr)
+      return false;
   }
   // The connectivity overlay has its say here once it exists; until then nothing else holds the level back.
   return true;
@@ -298,7 +302,8 @@ void UiManagerBase::RegisterConsoleCommands() {
                               GameObject* object = FindUiObject(name);
                               UiElement* element = object ? object->GetComponent<UiElement>() : nullptr;
                               std::any data;
-                              if (element != nullptr && element->OnShowRequiresData()) data = DefaultShowData(*element);
+                              if (element != nullptr && element->OnShowRequiresData())
+                                data = DefaultShowData(*element);
                               Show(name, false, true, 1, data);
                             });
   registry.AddStringCommand(this, CONSOLE_NAMESPACE, "hide", "Hides a screen by its object name",

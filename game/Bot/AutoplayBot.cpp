@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/Blocks/Collectible.h"
+#include "game/Bot/ScreenTapper.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Camera/CameraController.h"
@@ -127,10 +128,12 @@ void AutoplayBot::Update() {
   }
   if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
     Release();
-    // The level restarts on a tap a little while after the end; a windowed demo goes on playing.
-    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY) {
+    // A windowed demo goes on playing: it presses the end screen's button once it has popped in.
+    sky::Vector2 button;
+    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY &&
+        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, button)) {
       endTime_ = -1;
-      Tap();
+      TapAt(button);
     }
     return;
   }
@@ -153,9 +156,13 @@ void AutoplayBot::Update() {
 }
 
 void AutoplayBot::Tap() {
+  TapAt({sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f});
+}
+
+void AutoplayBot::TapAt(sky::Vector2 point) {
   sky::InputModule* input = InputOrNull();
   if (input == nullptr) return;
-  stickCentre_ = {sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f};
+  stickCentre_ = point;
   input->PushPointer({FINGER, sky::PointerEventKind::Down, stickCentre_});
   fingerDown_ = true;
   releaseTapNextFrame_ = true;

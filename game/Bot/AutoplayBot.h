@@ -31,7 +31,8 @@ class AutoplayBot : public sky::Component {
   enum class Outcome { NONE, WON, FAILED };
 
   static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
-  static constexpr float RESTART_TAP_DELAY = 2.5f;  // windowed runs go on to the next level
+  static constexpr float RESTART_TAP_DELAY = 1.0f;  // a person reads the end screen before going on
+  static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
   static constexpr float STICK_OFFSET = 0.8f;       // of the stick radius: a firm push, centre never dragged
   static constexpr float STUCK_CHECK_INTERVAL = 1.0f;
   static constexpr float STUCK_DISTANCE = 0.25f;
@@ -72,6 +73,7 @@ class AutoplayBot : public sky::Component {
   void OnLevelStart();
   void OnOutcome(Outcome result, const std::string& reason);
   void Tap();
+  void TapAt(sky::Vector2 point);
   void Steer(sky::Vector3 worldDirection);
   void Release();
   [[nodiscard]] bool ChooseDirection(PlayerCharacter& player, sky::Vector3& direction);

@@ -8,7 +8,6 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/MessageManager.h"
-#include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/SfxConfig.h"
 #include "Framework/Core/SfxManager.h"
 #include "Framework/Core/SfxManagerConfig.h"
@@ -27,8 +26,7 @@ sky::Ref<GameManager> GameManager::instance;
 SKY_COMPONENT(GameManager, "GameManager") {
   // "sfxConfig" names a sound group authored in the sound manager's configuration.
   fields.Add("sfxConfig", &GameManager::sfxConfigGroup_)
-      .Add("groundMaterial", &GameManager::groundMaterial)
-      .Add("restartOnTapAfterEnd", &GameManager::restartOnTapAfterEnd);
+      .Add("groundMaterial", &GameManager::groundMaterial);
 }
 
 namespace {
@@ -133,7 +131,6 @@ void GameManager::Update() {
   CheckFirstTap();
   CheckBackKey();
   CheckMidLevelAd();
-  CheckRestartTap();
 }
 
 // ---- events ---------------------------------------------------------------------------------------------
@@ -158,7 +155,6 @@ void GameManager::OnPlay() {
 
 void GameManager::OnWin() {
   state = State::WON;
-  endTime_ = sky::Time::realtimeSinceStartup();
   if (SfxManager* sfx = AudioManager::Sfx()) {
     (void)sfx->Play("win");
     (void)sfx->Play("confetti-burst");
@@ -168,7 +164,6 @@ void GameManager::OnWin() {
 
 void GameManager::OnFailed() {
   state = State::FAILED;
-  endTime_ = sky::Time::realtimeSinceStartup();
   VibrationManager::Fail();
 }
 
@@ -223,18 +218,6 @@ void GameManager::CheckMidLevelAd() {
   if (sky::Time::realtimeSinceStartup() - adTimerStart < MID_LEVEL_AD_INTERVAL) return;
   if (!IsInterstitialAdReady()) return;
   StartRoutine(MidLevelAdRoutine());
-}
-
-void GameManager::CheckRestartTap() {
-  if (!restartOnTapAfterEnd || (state != State::WON && state != State::FAILED)) return;
-  if (sky::Time::realtimeSinceStartup() - endTime_ < RESTART_TAP_DELAY || !PrimaryPointerDown()) return;
-  SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
-  if (transitions == nullptr) {
-    sky::Log::Warning("GameManager: no scene transition manager; the level cannot restart", this);
-    return;
-  }
-  if (transitions->IsTransitionRunning()) return;
-  transitions->RestartGameScene();
 }
 
 sky::Routine GameManager::MidLevelAdRoutine() {

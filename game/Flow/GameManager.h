@@ -35,7 +35,6 @@ class GameManager : public sky::Component {
 
   static constexpr float MID_LEVEL_AD_INTERVAL = 30.0f;
   static constexpr float AD_RESUME_DELAY = 0.5f;
-  static constexpr float RESTART_TAP_DELAY = 2.0f;
 
   static sky::Ref<GameManager> instance;
 
@@ -43,8 +42,6 @@ class GameManager : public sky::Component {
   State state = State::NONE;
   float adTimerStart = 0;
   std::shared_ptr<sky::Material> groundMaterial;
-  // Until the win and fail screens exist, a tap this long after the end restarts the level.
-  bool restartOnTapAfterEnd = true;
 
   // What the menus and the ad service answer. An unset hook gives the neutral answer: the game may start,
   // no menu takes the back key, the road map is hidden, no interstitial is ready (so none is shown).
@@ -84,7 +81,6 @@ class GameManager : public sky::Component {
   void CheckFirstTap();
   void CheckBackKey();
   void CheckMidLevelAd();
-  void CheckRestartTap();
   void RegisterSounds();
   void RecolorGroundMaterial();
   [[nodiscard]] bool CanStartGame() const;
@@ -97,5 +93,4 @@ class GameManager : public sky::Component {
 
   // The authored sound group registered as sfxConfig when none was given by code.
   std::string sfxConfigGroup_ = "game";
-  float endTime_ = 0;
 };
