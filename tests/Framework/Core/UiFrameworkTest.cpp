@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "Framework/Core/Ui.h"
 #include "Framework/Core/UiManagerBase.h"
 #include "Framework/Core/WaitOverlay.h"
+#include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "tests/Framework/Core/CoreFixture.h"
+#include "tests/support/TestApp.h"
 
 namespace {
 
@@ -341,6 +345,32 @@ TEST_F(UiFrameworkTest, SafeAreaElementsClearANotchOnce) {
     sky::GameObject::Destroy(r);
     engine.Step();
   }
+}
+
+// A screen template with an error is reported with its file and field; the other screens are built.
+TEST_F(UiFrameworkTest, ABrokenScreenTemplateIsReportedAndLeftOut) {
+  sky::test::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.path();
+  std::filesystem::create_directories(folder / "UI");
+  auto write = [&](const char* name, const char* text) { std::ofstream(folder / "UI" / name) << text; };
+  write("Root.json", R"({"name": "Root", "components": [{"type": "UiManagerBase",
+      "screens": ["UI/Broken", "UI/Good", "UI/Missing"]}],
+      "children": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+  write("Broken.json", R"({"name": "Broken", "components": [{"type": "UiElement"},
+      {"type": "CanvasGroup", "alpha": "opaque"}]})");
+  write("Good.json", R"({"name": "Good", "components": [{"type": "UiElement"}]})");
+  const std::string previousRoot = sky::Resources::Root();
+  sky::Resources::SetRoot(folder.string());
+  GameObject* built = sky::Resources::Instantiate("UI/Root");
+  sky::Resources::SetRoot(previousRoot);
+
+  ASSERT_NE(built, nullptr) << "the manager itself is fine";
+  EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "UI/Broken.json: Broken: component \"CanvasGroup\": field \"alpha\""))
+      << log.Dump();
+  EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "UI/Missing.json: file not found"));
+  sky::Transform* canvas = built->transform().Find("Canvas");
+  EXPECT_NE(canvas->Find("Good"), nullptr);
+  EXPECT_EQ(canvas->Find("Broken"), nullptr);
 }
 
 }  // namespace
