@@ -40,7 +40,8 @@ void RoundedImage::Update() {
 
 float RoundedImage::MultiplierFor(float value) {
   auto* image = gameObject().GetComponent<ui::Image>();
-  const float ppu = image && image->pixelsPerUnit > 0 ? image->pixelsPerUnit : ui::Image::REFERENCE_PIXELS_PER_UNIT;
+  const float ppu =
+      image && image->pixelsPerUnit > 0 ? image->pixelsPerUnit : ui::Image::REFERENCE_PIXELS_PER_UNIT;
   const float minSide = std::max(0.001f, std::min(rectTransform().size().x, rectTransform().size().y));
   return std::max(0.0001f, ppu / minSide * ROUNDNESS_SCALE / std::max(0.001f, value)) / ppu;
 }
@@ -66,7 +67,8 @@ float RoundedImage::GetRoundnessFromPpu(float ppu) {
 float RoundedOutline::EffectiveRoundness() {
   RoundedImage* inner = target.Get();
   if (inner == nullptr) return roundness;
-  return std::clamp(MinSide(rectTransform()) / MinSide(inner->rectTransform()) * inner->GetRoundness(), 0.0f, 1.0f);
+  return std::clamp(MinSide(rectTransform()) / MinSide(inner->rectTransform()) * inner->GetRoundness(), 0.0f,
+                    1.0f);
 }
 
 void ImagePpuModifier::Awake() {

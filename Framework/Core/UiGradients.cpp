@@ -68,7 +68,8 @@ float GradientFactor(Vector2 point, const Rect& rect, float angleDegrees, bool i
 
 void UIGradient::ModifyVertices(std::span<UiVertex> vertices, const Rect& rect) {
   for (UiVertex& v : vertices)
-    v.color = Multiply(v.color, Mix(m_color1, m_color2, GradientFactor(v.position, rect, m_angle, m_ignoreRatio)));
+    v.color =
+        Multiply(v.color, Mix(m_color1, m_color2, GradientFactor(v.position, rect, m_angle, m_ignoreRatio)));
 }
 
 void UICornersGradient::ModifyVertices(std::span<UiVertex> vertices, const Rect& rect) {

@@ -29,6 +29,15 @@ namespace {
 
 // A screen list longer than this is a broken file, not a HUD.
 constexpr size_t MAX_SCREENS = 64;
+// Object paths typed in the console; a longer one is a mistake.
+constexpr size_t MAX_CONSOLE_NAME_LENGTH = 256;
+
+bool ConsoleNameFits(const std::string& name) {
+  if (name.size() <= MAX_CONSOLE_NAME_LENGTH) return true;
+  Log::Warning("UI object name longer than " + std::to_string(MAX_CONSOLE_NAME_LENGTH) +
+               " characters ignored");
+  return false;
+}
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -299,6 +308,7 @@ void UiManagerBase::RegisterConsoleCommands() {
   ConsoleRegistry& registry = DebugConsole::Registry();
   registry.AddStringCommand(this, CONSOLE_NAMESPACE, "show", "Shows a screen by its object name",
                             [this](const std::string& name) {
+                              if (!ConsoleNameFits(name)) return;
                               GameObject* object = FindUiObject(name);
                               UiElement* element = object ? object->GetComponent<UiElement>() : nullptr;
                               std::any data;
@@ -307,7 +317,9 @@ void UiManagerBase::RegisterConsoleCommands() {
                               Show(name, false, true, 1, data);
                             });
   registry.AddStringCommand(this, CONSOLE_NAMESPACE, "hide", "Hides a screen by its object name",
-                            [this](const std::string& name) { Hide(name, false, true, 1); });
+                            [this](const std::string& name) {
+                              if (ConsoleNameFits(name)) Hide(name, false, true, 1);
+                            });
   registry.AddCommand(this, CONSOLE_NAMESPACE, "list", "Lists the screens by object name", [this] {
     for (const std::string& name : ScreenNames())
       ConsoleRegistry::Print(name);

@@ -26,10 +26,11 @@ void RotatingUiElement::OnEnable() {
   if (initialAngle_ == ANGLE_NOT_READ) initialAngle_ = t.localEulerAngles().z;
   rotationTweener_.Kill();
   const float turn = clockWise ? -360.0f : 360.0f;
-  rotationTweener_ = Tweens::LocalRotate(t, Vector3{0, 0, turn}, std::max(MIN_PERIOD, period), RotateMode::LocalAxisAdd)
-                         .SetEase(Ease::Linear)
-                         .SetLoops(-1, LoopType::Restart)
-                         .SetUpdate(true);
+  rotationTweener_ =
+      Tweens::LocalRotate(t, Vector3{0, 0, turn}, std::max(MIN_PERIOD, period), RotateMode::LocalAxisAdd)
+          .SetEase(Ease::Linear)
+          .SetLoops(-1, LoopType::Restart)
+          .SetUpdate(true);
 }
 
 void RotatingUiElement::OnDisable() {

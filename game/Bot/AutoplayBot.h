@@ -33,7 +33,7 @@ class AutoplayBot : public sky::Component {
   static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
   static constexpr float RESTART_TAP_DELAY = 1.0f;  // a person reads the end screen before going on
   static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
-  static constexpr float STICK_OFFSET = 0.8f;       // of the stick radius: a firm push, centre never dragged
+  static constexpr float STICK_OFFSET = 0.8f;  // of the stick radius: a firm push, centre never dragged
   static constexpr float STUCK_CHECK_INTERVAL = 1.0f;
   static constexpr float STUCK_DISTANCE = 0.25f;
   static constexpr float SIDESTEP_DURATION = 0.45f;

@@ -19,7 +19,8 @@ constexpr float AT_REST = 0.01f;  // scale off 1 by less than this: the pop-in i
 // An animated element whose pop-in (or press) is over; a pulsing one counts as at rest.
 bool AtRest(const AnimatedUiElement& animated) {
   const auto type = animated.currentSequenceType();
-  const bool pulsing = type == AnimatedUiElement::SequenceType::HIGH || type == AnimatedUiElement::SequenceType::SUPER;
+  const bool pulsing =
+      type == AnimatedUiElement::SequenceType::HIGH || type == AnimatedUiElement::SequenceType::SUPER;
   if (pulsing && animated.sequence().IsActive()) return true;
   const Vector3 s = animated.transform().localScale();
   return std::fabs(s.x - 1) <= AT_REST && std::fabs(s.y - 1) <= AT_REST && !animated.IsAnimating();
@@ -39,7 +40,8 @@ bool ScreenTapper::IsTappable(GameObject& object, Vector2& screenPoint) {
   if (groups.alpha < OPAQUE || !groups.interactable || !groups.blocksRaycasts) return false;
   // Every animated element on the way up has finished popping in.
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent())
-    if (const auto* animated = t->gameObject().GetComponent<AnimatedUiElement>(); animated && !AtRest(*animated))
+    if (const auto* animated = t->gameObject().GetComponent<AnimatedUiElement>();
+        animated && !AtRest(*animated))
       return false;
   auto* rect = object.GetComponent<ui::RectTransform>();
   ui::UiModule* module = ui::UiModule::Current();
@@ -55,7 +57,8 @@ bool ScreenTapper::FindTappable(std::string_view objectName, Vector2& screenPoin
   ui::Canvas* canvas = main ? main->canvas() : nullptr;
   if (canvas == nullptr) return false;
   for (ui::RectTransform* candidate : canvas->gameObject().GetComponentsInChildren<ui::RectTransform>(false))
-    if (candidate->gameObject().name() == objectName && IsTappable(candidate->gameObject(), screenPoint)) return true;
+    if (candidate->gameObject().name() == objectName && IsTappable(candidate->gameObject(), screenPoint))
+      return true;
   return false;
 }
 

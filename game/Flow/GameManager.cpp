@@ -25,8 +25,7 @@ sky::Ref<GameManager> GameManager::instance;
 
 SKY_COMPONENT(GameManager, "GameManager") {
   // "sfxConfig" names a sound group authored in the sound manager's configuration.
-  fields.Add("sfxConfig", &GameManager::sfxConfigGroup_)
-      .Add("groundMaterial", &GameManager::groundMaterial);
+  fields.Add("sfxConfig", &GameManager::sfxConfigGroup_).Add("groundMaterial", &GameManager::groundMaterial);
 }
 
 namespace {

@@ -84,8 +84,6 @@ void SkipLevelButton::OnPressed() {
         EventManager::Raise<Events::Progression::SkipLevel>();
       },
       [] { Time::SetTimeScale(1); });
-  // A request that neither rewarded nor failed (a broken ad service) must not leave the game frozen; the
-  // ad manager answers one of the two, so this only guards a missing answer.
 }
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "game/UI/UiManager.h"
 
 #include <exception>
+#include <memory>
 
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
@@ -88,10 +89,22 @@ void UiManager::RequestRewardedAd(const std::string& zone, std::function<void()>
     if (onFailure) onFailure();
     return;
   }
+  // A request that throws has answered neither way; its failure still runs, so that nothing waits on it
+  // (the skip button's slowed time comes back).
+  auto answered = std::make_shared<bool>(false);
+  auto reward = [answered, onReward = std::move(onReward)] {
+    *answered = true;
+    if (onReward) onReward();
+  };
+  auto failure = [answered, onFailure = std::move(onFailure)] {
+    *answered = true;
+    if (onFailure) onFailure();
+  };
   try {
-    requestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    requestRewardedAd(zone, reward, failure);
   } catch (const std::exception& error) {
     Log::Error(std::string("Rewarded ad \"") + zone + "\" failed: " + error.what(), this);
+    if (!*answered) failure();
   }
 }
 

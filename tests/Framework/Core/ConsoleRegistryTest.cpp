@@ -176,7 +176,8 @@ TEST_F(ConsoleRegistryTest, TheConsoleManagerAddsItsOwnCommandsInItsLoadingStep)
   EXPECT_TRUE(DebugConsole::Execute("console.help test"));
   EXPECT_EQ(printed, (std::vector<std::string>{"test.ping - Answers"}));
   EXPECT_TRUE(DebugConsole::Execute("console.list"));
-  EXPECT_NE(std::find(printed.begin(), printed.end(), "console.list - Lists every console command"), printed.end());
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "console.list - Lists every console command"),
+            printed.end());
   EXPECT_FALSE(log.ContainsExact(LogLevel::Info, "console.list - Lists every console command"));
   ConsoleRegistry::SetOutput({});
   // The manager's commands go with it.

@@ -21,6 +21,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "tests/Framework/Core/CoreFixture.h"
@@ -197,6 +198,7 @@ TEST_F(UiFrameworkTest, FadesLastTheirShareOfAFifthOfASecondInRealTime) {
     float startAlpha;
     float seconds;
   };
+  EXPECT_FLOAT_EQ(Ui::FadeSeconds(0, 1, 0), 0.2f) << "a speed of 0 would never end; it counts as 1";
   sky::Time::SetTimeScale(0);  // menus fade while the game stands still
   for (const Case& test : {Case{1, 0, 0.2f}, Case{2.5f, 0, 0.08f}, Case{1, 0.5f, 0.1f}}) {
     EXPECT_FLOAT_EQ(Ui::FadeSeconds(test.startAlpha, 1, test.speed), test.seconds);
@@ -220,7 +222,8 @@ TEST_F(UiFrameworkTest, AnAnimatedHideFadesOutAndShrinksTheElementsAway) {
   AnimatedUiElement* button = Animated(*a);
   manager->Show(a);
   engine.StepSeconds(1);
-  EXPECT_EQ(button->transform().localScale(), (sky::Vector3{1, 1, 1})) << "the pop-in ends exactly at full size";
+  EXPECT_EQ(button->transform().localScale(), (sky::Vector3{1, 1, 1}))
+      << "the pop-in ends exactly at full size";
   manager->Hide(a, false, true);
   EXPECT_TRUE(Ui::IsActive(a->gameObject())) << "still fading";
   EXPECT_FALSE(a->group().blocksRaycasts);
@@ -248,6 +251,23 @@ TEST_F(UiFrameworkTest, ImportantElementsPulseAndAPressPausesAndRestartsThePulse
   button->OnRelease();
   EXPECT_TRUE(button->sequence().IsPlaying());
   EXPECT_NEAR(button->sequence().Elapsed(false), 0, 1e-4f) << "restarted from its beginning";
+}
+
+TEST_F(UiFrameworkTest, AClickableElementSqueezesWhileAFingerHoldsIt) {
+  AnimatedUiElement* button = Animated(*a);
+  button->clickable = true;
+  button->gameObject().AddComponent<sky::ui::Image>();
+  manager->Show(a, false, false);
+  button->gameObject().SetActive(false);
+  button->gameObject().SetActive(true);  // the click handler comes with the first activation
+  ASSERT_NE(button->gameObject().GetComponent<AnimatedUiElement::ClickHandler>(), nullptr);
+  const sky::Vector2 centre{288, 640};
+  script->TouchDown(centre);
+  engine.StepSeconds(0.2f);
+  EXPECT_NEAR(button->transform().localScale().x, AnimatedUiElement::HOLD_SCALE, 1e-4f);
+  script->TouchUp(centre);
+  engine.StepSeconds(0.2f);
+  EXPECT_NEAR(button->transform().localScale().x, 1, 1e-4f);
 }
 
 TEST_F(UiFrameworkTest, ASecondRootManagerDoesNotReplaceTheMain) {
@@ -365,7 +385,8 @@ TEST_F(UiFrameworkTest, ABrokenScreenTemplateIsReportedAndLeftOut) {
   sky::Resources::SetRoot(previousRoot);
 
   ASSERT_NE(built, nullptr) << "the manager itself is fine";
-  EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "UI/Broken.json: Broken: component \"CanvasGroup\": field \"alpha\""))
+  EXPECT_TRUE(log.Contains(sky::LogLevel::Error,
+                           "UI/Broken.json: Broken: component \"CanvasGroup\": field \"alpha\""))
       << log.Dump();
   EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "UI/Missing.json: file not found"));
   sky::Transform* canvas = built->transform().Find("Canvas");

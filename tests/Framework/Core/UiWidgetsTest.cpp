@@ -68,8 +68,8 @@ TEST_F(UiWidgetsTest, RoundnessAndTheMultiplierAreInversesAndAVanishingMultiplie
     rounded->roundness = roundness;
     rounded->Apply();
     // The inverse takes the resulting pixels per unit.
-    EXPECT_NEAR(rounded->GetRoundnessFromPpu(image->pixelsPerUnitMultiplier * image->pixelsPerUnit), roundness,
-                1e-4f);
+    EXPECT_NEAR(rounded->GetRoundnessFromPpu(image->pixelsPerUnitMultiplier * image->pixelsPerUnit),
+                roundness, 1e-4f);
     // Roundness 1 is a pill: the radius is half the shorter side.
     EXPECT_NEAR(image->EffectiveCornerRadius({0, 0, 300, 100}), 50 * roundness, 1e-2f);
   }

@@ -2,6 +2,7 @@
 // operations other modules use, all driven through taps as a player would.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ using sky::Ui;
 using sky::UiManager;
 using State = GameManager::State;
 
-constexpr sky::Vector2 OPEN_GROUND{288, 448};  // where the bot taps to start: no button there
+constexpr sky::Vector2 OPEN_GROUND{288, 448};    // where the bot taps to start: no button there
 constexpr sky::Vector2 OFF_THE_PANEL{100, 150};  // below the end panels
 
 class UiManagerTest : public ::testing::Test {
@@ -162,9 +163,22 @@ TEST_F(UiManagerTest, SkippingALevelAsksForTheRewardedAdAndRestoresTheTimeScaleE
   }
 }
 
+TEST_F(UiManagerTest, AnAdRequestThatThrowsStillGivesTheTimeBack) {
+  ui->isRewardedAdReady = [] { return true; };
+  ui->requestRewardedAd = [](const std::string&, std::function<void()>, std::function<void()>) {
+    throw std::runtime_error("no ad service");
+  };
+  StartLevel();
+  app.StepSeconds(0.8f);
+  ASSERT_TRUE(TapButton("SkipButton"));
+  EXPECT_EQ(sky::Time::timeScale(), 1);
+  EXPECT_TRUE(app.log().Contains(sky::LogLevel::Error, "Rewarded ad \"skip-level\" failed: no ad service"));
+}
+
 TEST_F(UiManagerTest, TheExtraBlocksOfferIsARewardedAdOfItsZone) {
   std::vector<std::string> zones;
-  ui->requestRewardedAd = [&](const std::string& zone, std::function<void()> onReward, std::function<void()>) {
+  ui->requestRewardedAd = [&](const std::string& zone, std::function<void()> onReward,
+                              std::function<void()>) {
     zones.push_back(zone);
     onReward();
   };
