@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "game/Bot/AutoplayBot.h"
 #include "game/Bot/ScreenTapper.h"
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
@@ -232,6 +233,29 @@ TEST_F(UiManagerTest, TheConsoleOpensAScreenThatNeedsDataWithADefault) {
   app.StepSeconds(0.5f);
   EXPECT_FALSE(Shown("LevelFailedPanel"));
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
+}
+
+}  // namespace
+
+namespace {
+
+// The bot goes on from level to level as a person would: it waits for the end panel to pop in and presses
+// its button.
+TEST(UiBotTest, TheBotPressesTheEndPanelsButtonToGoOn) {
+  skystairs::AppOptions options;
+  options.autoplay = true;
+  options.seed = 1;
+  sky::test::TestApp app(options);
+  ASSERT_TRUE(app.Boot());
+  AutoplayBot* bot = app.host().autoplayBot();
+  ASSERT_NE(bot, nullptr);
+  bot->continueAfterEnd = true;
+  int ends = 0;
+  EventManager::Listen<Events::Core::End>(&app.engine(), [&] { ++ends; });
+  for (int frame = 0; frame < 60 * 400 && bot->levelsWon + bot->levelsFailed < 2; ++frame)
+    app.host().StepFrame();
+  EXPECT_GE(bot->levelsWon + bot->levelsFailed, 2) << "a second level was played";
+  EXPECT_GE(ends, 1) << "the end panel's button restarted the game scene";
 }
 
 }  // namespace
