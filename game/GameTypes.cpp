@@ -33,6 +33,7 @@
 #include "game/Props/Slide.h"
 #include "game/Props/Trampoline.h"
 #include "game/Props/Water.h"
+#include "game/UI/GameUiTypes.h"
 
 void RegisterGameTypes() {
   // Level flow and building.
@@ -74,4 +75,6 @@ void RegisterGameTypes() {
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
   // The ad network adapter.
   sky::RequireComponentType<sky::AdProviderInterface>("AdProviderInterface");
+  // The HUD and its screens.
+  RegisterGameUiTypes();
 }

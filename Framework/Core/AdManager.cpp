@@ -15,6 +15,7 @@
 #include "Framework/Core/MessageManager.h"
 #include "Framework/Core/ResourceManager.h"
 #include "Framework/Core/Singleton.h"
+#include "Framework/Core/UiManagerBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -128,6 +129,11 @@ void AdManager::SetRemoteValueLookup(RemoteValueLookup lookup) {
 void AdManager::InvokeUi(const std::string& methodName, const std::vector<std::any>& parameters) {
   if (const UiInvoker& invoker = UiInvokerSlot()) {
     invoker(methodName, parameters);
+    return;
+  }
+  // Without a test's invoker the calls go where every module reaches the UI: the main UI manager.
+  if (UiManagerBase* ui = UiManagerBase::Main()) {
+    ui->Invoke(methodName, parameters);
     return;
   }
   std::string line = "AdManager: UI call \"" + methodName + "\"";

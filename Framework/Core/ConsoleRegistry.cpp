@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -38,7 +39,26 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+ConsoleRegistry::Output& CurrentOutput() {
+  static ConsoleRegistry::Output output;
+  return output;
+}
+
 }  // namespace
+
+void ConsoleRegistry::Print(std::string_view line) {
+  if (const Output& output = CurrentOutput()) {
+    output(line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void ConsoleRegistry::SetOutput(Output output) {
+  CurrentOutput() = std::move(output);
+}
 
 std::string_view ConsoleRegistry::KindName(ConsoleArgumentKind kind) {
   switch (kind) {
@@ -220,6 +240,7 @@ bool ConsoleRegistry::Execute(std::string_view line) {
 
   const Command* command = Find(commandName);
   if (command == nullptr) {
+    Print("unknown command");
     sky::Log::Warning("Unknown console command " + Quoted(commandName));
     return false;
   }

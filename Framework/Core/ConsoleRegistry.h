@@ -9,6 +9,10 @@
 //                                          [this](int level) { _OverrideLevel(LevelType::COMMON, level); });
 //   DebugConsole::Execute("progression.level 12");
 //
+// What a command prints (listings, answers) goes to standard output through Print, one line each, so that
+// `--cmd console.list` shows it; log lines stay on standard error. An unknown command prints
+// "unknown command".
+//
 // A string argument is the rest of the line, spaces included ("skins.unlock hat crown"); commands that take
 // several words split it themselves (SplitWords).
 #include <cstdint>
@@ -76,6 +80,12 @@ class ConsoleRegistry {
   [[nodiscard]] std::vector<std::string> List();
   // The line of one command, or of every command of a namespace; empty when nothing matches.
   [[nodiscard]] std::vector<std::string> Help(std::string_view fullNameOrNamespace);
+
+  // Writes one line of command output (standard output unless an output is set).
+  static void Print(std::string_view line);
+  using Output = std::function<void(std::string_view line)>;
+  // Replaces where command output goes (tests capture it); an empty function restores standard output.
+  static void SetOutput(Output output);
 
   [[nodiscard]] static std::string_view KindName(ConsoleArgumentKind kind);
   // Parses `text` as `kind`; false when it does not fit (an int out of range, "1.5" as an int, "maybe").

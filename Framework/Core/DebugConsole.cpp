@@ -32,7 +32,7 @@ void DebugConsole::Init() {
                                 return;
                               }
                               for (const std::string& line : lines)
-                                sky::Log::Info(line);
+                                ConsoleRegistry::Print(line);
                             });
 }
 
@@ -47,5 +47,5 @@ bool DebugConsole::Execute(std::string_view line) {
 
 void DebugConsole::LogCommandList() {
   for (const std::string& line : Registry().List())
-    sky::Log::Info(line);
+    ConsoleRegistry::Print(line);
 }

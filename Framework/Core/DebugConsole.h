@@ -26,7 +26,7 @@ class DebugConsole : public sky::Component {
   [[nodiscard]] static ConsoleRegistry& Registry();
   // Runs one command line; see ConsoleRegistry::Execute.
   static bool Execute(std::string_view line);
-  // Writes every command's line to the log.
+  // Prints every command's line (command output, standard output).
   static void LogCommandList();
 
   static void Describe(sky::FieldTable<DebugConsole>& fields);

@@ -21,6 +21,7 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/SessionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Core/UiFrameworkTypes.h"
 #include "Framework/Core/VibrationManager.h"
 #include "engine/data/ComponentRequirement.h"
 
@@ -53,4 +54,6 @@ void RegisterFrameworkCoreTypes() {
   sky::RequireComponentType<sky::AdConfigBase>("AdConfigBase");
   sky::RequireComponentType<sky::AdIcon>("AdIcon");
   sky::RequireComponentType<sky::AdBar>("AdBar");
+  // Screens and their animations.
+  RegisterUiFrameworkTypes();
 }

@@ -12,11 +12,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
+#include "engine/houseads/HouseAdPresenter.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/Blocks/Collectible.h"
+#include "game/Bot/ScreenTapper.h"
 #include "game/Bridges/CraftPiece.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Camera/CameraController.h"
@@ -117,21 +119,34 @@ void AutoplayBot::Update() {
   PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   const GameManager::State state = GameManager::CurrentState();
 
+  // A full-screen ad is in the way of everything else: a person closes it as soon as it may be closed.
+  if (sky::GameObject* card = ShowingAdCard()) {
+    Release();
+    sky::Transform* close = card->transform().Find(AD_CLOSE_BUTTON);
+    sky::Vector2 point;
+    if (close != nullptr && sky::ScreenTapper::IsTappable(close->gameObject(), point)) TapAt(point);
+    return;
+  }
   if (state == GameManager::State::READY_TO_PLAY) {
     if (race == nullptr || !race->levelReady || player == nullptr) return;
     if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
-    if (!startTapped_ && sky::Time::unscaledTime() - readySince_ >= START_TAP_DELAY) {
+    // A tap that something took (an ad closing, a screen fading) did not start the level: tap again.
+    if (sky::Time::unscaledTime() - readySince_ >= START_TAP_DELAY &&
+        (!startTapped_ || sky::Time::unscaledTime() - lastStartTap_ >= START_TAP_RETRY)) {
       startTapped_ = true;
+      lastStartTap_ = sky::Time::unscaledTime();
       Tap();
     }
     return;
   }
   if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
     Release();
-    // The level restarts on a tap a little while after the end; a windowed demo goes on playing.
-    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY) {
+    // A windowed demo goes on playing: it presses the end screen's button once it has popped in.
+    sky::Vector2 button;
+    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY &&
+        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, button)) {
       endTime_ = -1;
-      Tap();
+      TapAt(button);
     }
     return;
   }
@@ -153,10 +168,24 @@ void AutoplayBot::Update() {
   Steer(direction);
 }
 
+sky::GameObject* AutoplayBot::ShowingAdCard() {
+  // Looked up once: the ads' screen lives in the start-up scene for the whole run.
+  if (!houseAds_) {
+    sky::Engine* engine = sky::Engine::CurrentOrNull();
+    if (engine != nullptr) houseAds_ = engine->FindObjectOfType<sky::HouseAdPresenter>(true);
+  }
+  const sky::HouseAdPresenter* ads = houseAds_.Get();
+  return ads != nullptr ? ads->card() : nullptr;
+}
+
 void AutoplayBot::Tap() {
+  TapAt({sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f});
+}
+
+void AutoplayBot::TapAt(sky::Vector2 point) {
   sky::InputModule* input = InputOrNull();
   if (input == nullptr) return;
-  stickCentre_ = {sky::Screen::width() * 0.5f, sky::Screen::height() * 0.35f};
+  stickCentre_ = point;
   input->PushPointer({FINGER, sky::PointerEventKind::Down, stickCentre_});
   fingerDown_ = true;
   releaseTapNextFrame_ = true;

@@ -16,7 +16,8 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
+class HouseAdPresenter;
+}  // namespace sky
 
 class CraftableBridge;
 class Dummy;
@@ -31,8 +32,11 @@ class AutoplayBot : public sky::Component {
   enum class Outcome { NONE, WON, FAILED };
 
   static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
-  static constexpr float RESTART_TAP_DELAY = 2.5f;  // windowed runs go on to the next level
-  static constexpr float STICK_OFFSET = 0.8f;       // of the stick radius: a firm push, centre never dragged
+  static constexpr float RESTART_TAP_DELAY = 1.0f;  // a person reads the end screen before going on
+  static constexpr float START_TAP_RETRY = 1.0f;    // seconds before a start tap that was taken is repeated
+  static constexpr const char* AD_CLOSE_BUTTON = "CloseButton";
+  static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
+  static constexpr float STICK_OFFSET = 0.8f;  // of the stick radius: a firm push, centre never dragged
   static constexpr float STUCK_CHECK_INTERVAL = 1.0f;
   static constexpr float STUCK_DISTANCE = 0.25f;
   static constexpr float SIDESTEP_DURATION = 0.45f;
@@ -72,6 +76,7 @@ class AutoplayBot : public sky::Component {
   void OnLevelStart();
   void OnOutcome(Outcome result, const std::string& reason);
   void Tap();
+  void TapAt(sky::Vector2 point);
   void Steer(sky::Vector3 worldDirection);
   void Release();
   [[nodiscard]] bool ChooseDirection(PlayerCharacter& player, sky::Vector3& direction);
@@ -89,7 +94,12 @@ class AutoplayBot : public sky::Component {
   bool fingerDown_ = false;
   bool releaseTapNextFrame_ = false;
   sky::Vector2 stickCentre_{};
+  // The full-screen house ad on screen, if any.
+  [[nodiscard]] sky::GameObject* ShowingAdCard();
+
   bool startTapped_ = false;
+  float lastStartTap_ = -1;
+  sky::Ref<sky::HouseAdPresenter> houseAds_;
   float readySince_ = -1;
   float startTime_ = 0;
   float endTime_ = -1;

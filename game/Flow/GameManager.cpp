@@ -10,7 +10,6 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/MessageManager.h"
-#include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/SfxConfig.h"
 #include "Framework/Core/SfxManager.h"
 #include "Framework/Core/SfxManagerConfig.h"
@@ -28,9 +27,7 @@ sky::Ref<GameManager> GameManager::instance;
 
 SKY_COMPONENT(GameManager, "GameManager") {
   // "sfxConfig" names a sound group authored in the sound manager's configuration.
-  fields.Add("sfxConfig", &GameManager::sfxConfigGroup_)
-      .Add("groundMaterial", &GameManager::groundMaterial)
-      .Add("restartOnTapAfterEnd", &GameManager::restartOnTapAfterEnd);
+  fields.Add("sfxConfig", &GameManager::sfxConfigGroup_).Add("groundMaterial", &GameManager::groundMaterial);
 }
 
 namespace {
@@ -135,7 +132,6 @@ void GameManager::Update() {
   CheckFirstTap();
   CheckBackKey();
   CheckMidLevelAd();
-  CheckRestartTap();
 }
 
 // ---- events ---------------------------------------------------------------------------------------------
@@ -160,7 +156,6 @@ void GameManager::OnPlay() {
 
 void GameManager::OnWin() {
   state_ = State::WON;
-  endTime_ = sky::Time::realtimeSinceStartup();
   if (SfxManager* sfx = AudioManager::Sfx()) {
     (void)sfx->Play("win");
     (void)sfx->Play("confetti-burst");
@@ -170,7 +165,6 @@ void GameManager::OnWin() {
 
 void GameManager::OnFailed() {
   state_ = State::FAILED;
-  endTime_ = sky::Time::realtimeSinceStartup();
   VibrationManager::Fail();
 }
 
@@ -226,18 +220,6 @@ void GameManager::CheckMidLevelAd() {
                                       MID_LEVEL_AD_INTERVAL, IsInterstitialAdReady()))
     return;
   StartRoutine(MidLevelAdRoutine());
-}
-
-void GameManager::CheckRestartTap() {
-  if (!restartOnTapAfterEnd || (state_ != State::WON && state_ != State::FAILED)) return;
-  if (sky::Time::realtimeSinceStartup() - endTime_ < RESTART_TAP_DELAY || !PrimaryPointerDown()) return;
-  SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
-  if (transitions == nullptr) {
-    sky::Log::Warning("GameManager: no scene transition manager; the level cannot restart", this);
-    return;
-  }
-  if (transitions->IsTransitionRunning()) return;
-  transitions->RestartGameScene();
 }
 
 sky::Routine GameManager::MidLevelAdRoutine() {

@@ -39,14 +39,11 @@ class GameManager : public sky::Component {
 
   static constexpr float MID_LEVEL_AD_INTERVAL = 30.0f;
   static constexpr float AD_RESUME_DELAY = 0.5f;
-  static constexpr float RESTART_TAP_DELAY = 2.0f;
 
   static sky::Ref<GameManager> instance;
 
   std::shared_ptr<const SfxConfig> sfxConfig;
   std::shared_ptr<sky::Material> groundMaterial;
-  // Until the win and fail screens exist, a tap this long after the end restarts the level.
-  bool restartOnTapAfterEnd = true;
 
   // What the menus and the ad service answer. An unset hook gives the neutral answer: the game may start,
   // no menu takes the back key, the road map is hidden; the interstitial hooks fall back to the ad manager
@@ -89,7 +86,6 @@ class GameManager : public sky::Component {
   void CheckFirstTap();
   void CheckBackKey();
   void CheckMidLevelAd();
-  void CheckRestartTap();
   void RegisterSounds();
   void RecolorGroundMaterial();
   [[nodiscard]] bool CanStartGame() const;
@@ -107,5 +103,4 @@ class GameManager : public sky::Component {
   float adTimerStart_ = 0;
   // The authored sound group registered as sfxConfig when none was given by code.
   std::string sfxConfigGroup_ = "game";
-  float endTime_ = 0;
 };

@@ -88,6 +88,19 @@ TEST(AppRunTest, ABadConsoleCommandIsAWarningAndTheRunGoesOn) {
       << r.output;
 }
 
+// Command output reaches standard output at the default log level; the log keeps its "[level] message" form.
+TEST(AppRunTest, ConsoleOutputIsPrintedAndAnUnknownCommandSaysSo) {
+  sky::test::TemporaryFolder data, config;
+  const std::string folders =
+      " --data-dir " + data.path().string() + " --config-dir " + config.path().string();
+  RunResult r =
+      RunGame("--headless --frames 120 --cmd console.list --cmd ui.list --cmd nosuch.command" + folders);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* line : {"\nconsole.list - Lists every console command\n", "\nLevelCompletePanel\n",
+                           "\nWaitOverlay\n", "\nunknown command\n"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << " in " << r.output;
+}
+
 TEST(AppRunTest, AReadOnlyDataFolderIsReportedAndTheGameRunsOn) {
   RunResult r =
       RunGame("--headless --frames 120 --data-dir /proc/skystairs-cannot-exist --config-dir /proc/nope");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,11 +170,16 @@ TEST_F(ConsoleRegistryTest, TheConsoleManagerAddsItsOwnCommandsInItsLoadingStep)
                                       [this] { calls.push_back("pong"); });
   EXPECT_TRUE(DebugConsole::Execute("test.ping"));
   EXPECT_EQ(calls, (std::vector<std::string>{"pong"}));
-  log.Clear();
+  // Command output is printed (standard output), not logged.
+  std::vector<std::string> printed;
+  ConsoleRegistry::SetOutput([&](std::string_view line) { printed.emplace_back(line); });
   EXPECT_TRUE(DebugConsole::Execute("console.help test"));
-  EXPECT_TRUE(log.ContainsExact(LogLevel::Info, "test.ping - Answers")) << log.Dump();
+  EXPECT_EQ(printed, (std::vector<std::string>{"test.ping - Answers"}));
   EXPECT_TRUE(DebugConsole::Execute("console.list"));
-  EXPECT_TRUE(log.ContainsExact(LogLevel::Info, "console.list - Lists every console command"));
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "console.list - Lists every console command"),
+            printed.end());
+  EXPECT_FALSE(log.ContainsExact(LogLevel::Info, "console.list - Lists every console command"));
+  ConsoleRegistry::SetOutput({});
   // The manager's commands go with it.
   sky::GameObject::Destroy(managers);
   engine.Step();

@@ -103,7 +103,6 @@ TEST_F(GameManagerTest, WithoutAnInstanceTheStateIsNoneAndNothingIsPlaying) {
 }
 
 TEST_F(GameManagerTest, OnlyATapOnAReadyLevelStartsIt) {
-  game->restartOnTapAfterEnd = false;
   const std::vector<State> states = {State::NONE, State::LOADING, State::PLAYING,      State::PAUSED,
                                      State::WON,  State::FAILED,  State::READY_TO_PLAY};
   for (State state : states) {
@@ -356,29 +355,10 @@ class GameManagerRestartTest : public GameManagerTest {
   int ends = 0;
 };
 
-TEST_F(GameManagerRestartTest, ATapTwoSecondsAfterTheEndRestartsTheLevel) {
-  for (bool won : {true, false}) {
-    ends = 0;
-    if (won) {
-      EventManager::Raise(Events::Progression::Win());
-    } else {
-      EventManager::Raise(Events::Progression::Fail(30, false));
-    }
-    engine.StepSeconds(GameManager::RESTART_TAP_DELAY - 0.2f);
-    TapThisFrame(false);
-    engine.StepFrames(60);
-    EXPECT_EQ(ends, 0) << "too early, won " << won;
-    TapThisFrame(false);
-    StepUntil([&] { return !transitions->IsTransitionRunning(); });
-    EXPECT_EQ(ends, 1) << "won " << won;
-    EXPECT_EQ(game->GetState(), State::READY_TO_PLAY) << "the restart raised PreInit and Init";
-  }
-}
-
-TEST_F(GameManagerRestartTest, WithTheRestartTapOffATapAfterTheEndDoesNothing) {
-  game->restartOnTapAfterEnd = false;
+// The end screens' buttons go on; a tap elsewhere after the end changes nothing.
+TEST_F(GameManagerRestartTest, ATapAfterTheEndDoesNothing) {
   EventManager::Raise(Events::Progression::Win());
-  engine.StepSeconds(GameManager::RESTART_TAP_DELAY + 1);
+  engine.StepSeconds(3);
   TapThisFrame(false);
   engine.StepFrames(60);
   EXPECT_EQ(ends, 0);

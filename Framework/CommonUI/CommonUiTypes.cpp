@@ -1,0 +1,16 @@
+#include "Framework/CommonUI/CommonUiTypes.h"
+
+#include "Framework/CommonUI/LevelNumberIndicator.h"
+#include "Framework/CommonUI/ProgressBar.h"
+#include "Framework/CommonUI/StartMenu.h"
+#include "Framework/CommonUI/VerbalReward.h"
+#include "engine/data/ComponentRequirement.h"
+
+void RegisterCommonUiTypes() {
+  using namespace sky;
+  RequireComponentType<ProgressBar>("ProgressBar");
+  RequireComponentType<LevelNumberIndicator>("LevelNumberIndicator");
+  RequireComponentType<VerbalReward>("VerbalReward");
+  RequireComponentType<StartMenu>("StartMenu");
+  RequireComponentType<StartOverlay>("StartOverlay");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Names the common UI module's component types to the template loader.
+void RegisterCommonUiTypes();

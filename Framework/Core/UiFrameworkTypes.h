@@ -1,0 +1,3 @@
+#pragma once
+// Names the UI framework's component types to the template loader (screens name them only in data).
+void RegisterUiFrameworkTypes();

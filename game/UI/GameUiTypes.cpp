@@ -1,0 +1,22 @@
+#include "game/UI/GameUiTypes.h"
+
+#include "Framework/CommonUI/CommonUiTypes.h"
+#include "engine/data/ComponentRequirement.h"
+#include "game/UI/BonusLevelGroup.h"
+#include "game/UI/ExtraBlocksButton.h"
+#include "game/UI/InGameMenu.h"
+#include "game/UI/LevelEndPanel.h"
+#include "game/UI/TutorialTouch.h"
+#include "game/UI/UiManager.h"
+
+void RegisterGameUiTypes() {
+  using namespace sky;
+  RegisterCommonUiTypes();
+  RequireComponentType<UiManager>("UiManager");
+  RequireComponentType<InGameMenu>("InGameMenu");
+  RequireComponentType<SkipLevelButton>("SkipLevelButton");
+  RequireComponentType<ExtraBlocksButton>("ExtraBlocksButton");
+  RequireComponentType<BonusLevelGroup>("BonusLevelGroup");
+  RequireComponentType<LevelEndPanel>("LevelEndPanel");
+  RequireComponentType<TutorialTouch>("TutorialTouch");
+}

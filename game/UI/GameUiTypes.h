@@ -1,0 +1,3 @@
+#pragma once
+// Names the game's UI component types (and the common UI module's) to the template loader.
+void RegisterGameUiTypes();

@@ -1,0 +1,288 @@
+#include "game/UI/UiManager.h"
+
+#include <exception>
+#include <memory>
+
+#include "Framework/CommonUI/LevelNumberIndicator.h"
+#include "Framework/CommonUI/ProgressBar.h"
+#include "Framework/CommonUI/StartMenu.h"
+#include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/Core/AdManager.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Flash.h"
+#include "Framework/Core/MessageBox.h"
+#include "Framework/Core/Singleton.h"
+#include "Framework/Core/WaitOverlay.h"
+#include "Framework/Progression/LevelManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/Registry.h"
+#include "engine/tween/Tweens.h"
+#include "game/Flow/GameManager.h"
+#include "game/UI/BonusLevelGroup.h"
+#include "game/UI/InGameMenu.h"
+#include "game/UI/LevelEndPanel.h"
+
+namespace sky {
+
+Ref<UiManager> UiManager::instance;
+
+SKY_COMPONENT(UiManager, "UiManager") {
+  fields.Inherit<UiManagerBase>();
+  fields.Add("hasGemGroup", &UiManager::hasGemGroup)
+      .Add("hasKeyGroup", &UiManager::hasKeyGroup)
+      .Add("hasScoreGroup", &UiManager::hasScoreGroup)
+      .Add("hasProgressBar", &UiManager::hasProgressBar);
+}
+
+namespace {
+
+// The one argument of a named operation, or a clear error when it is missing.
+template <class T>
+const T& Argument(const std::vector<std::any>& parameters) {
+  if (parameters.empty()) throw std::bad_any_cast();
+  return std::any_cast<const T&>(parameters.front());
+}
+
+}  // namespace
+
+void UiManager::Init() {
+  Singleton::SetInstance(this, instance);
+  RegisterOperations();
+  EventManager::Listen<Events::Progression::Start>(this, [this] { OnLevelStart(); });
+  EventManager::Listen<Events::Progression::Win>(this,
+                                                 [this](const Events::Progression::Win& win) { OnWin(win); });
+  EventManager::Listen<Events::Progression::Fail>(
+      this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
+  EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
+  ConnectGameManager();
+}
+
+void UiManager::RegisterOperations() {
+  RegisterOperation("ShowMessage",
+                    [this](const std::vector<std::any>& p) { ShowMessage(Argument<std::string>(p)); });
+  RegisterOperation("OnAdRequested", [this](const std::vector<std::any>&) { OnAdRequested(); });
+  RegisterOperation("OnAdRequestOver", [this](const std::vector<std::any>&) { OnAdRequestOver(); });
+  RegisterOperation("OnRoadMapHide", [this](const std::vector<std::any>&) { OnRoadMapHide(); });
+  RegisterOperation("ShowChallengeAfterSceneLoad", [this](const std::vector<std::any>& p) {
+    ShowChallengeAfterSceneLoad(Argument<int>(p));
+  });
+}
+
+void UiManager::ConnectGameManager() {
+  GameManager* game = GameManager::instance.Get();
+  if (game == nullptr) return;
+  Ref<UiManager> self(this);
+  game->hooks.canStartGame = [self] {
+    const UiManager* ui = self.Get();
+    return ui == nullptr || ui->CanStartGame();
+  };
+  game->hooks.handleBackButtonPress = [self] {
+    UiManager* ui = self.Get();
+    return ui != nullptr && ui->HandleBackButtonPress();
+  };
+}
+
+// ---- rewarded ads ---------------------------------------------------------------------------------------
+
+void UiManager::RequestRewardedAd(const std::string& zone, std::function<void()> onReward,
+                                  std::function<void()> onFailure) {
+  AdManager* ads = AdManager::instance.Get();
+  if (!requestRewardedAd && ads == nullptr) {
+    if (onFailure) onFailure();
+    return;
+  }
+  // A request that throws has answered neither way; its failure still runs, so that nothing waits on it
+  // (the skip button's slowed time comes back).
+  auto answered = std::make_shared<bool>(false);
+  auto reward = [answered, onReward = std::move(onReward)] {
+    *answered = true;
+    if (onReward) onReward();
+  };
+  auto failure = [answered, onFailure = std::move(onFailure)] {
+    *answered = true;
+    if (onFailure) onFailure();
+  };
+  try {
+    if (requestRewardedAd)
+      requestRewardedAd(zone, reward, failure);
+    else
+      ads->ShowRewardedAd(zone, reward, failure, this);
+  } catch (const std::exception& error) {
+    Log::Error(std::string("Rewarded ad \"") + zone + "\" failed: " + error.what(), this);
+    if (!*answered) failure();
+  }
+}
+
+bool UiManager::IsRewardedAdReady() const {
+  if (isRewardedAdReady) return isRewardedAdReady();
+  const AdManager* ads = AdManager::instance.Get();
+  return ads != nullptr && ads->IsRewardedAdReady();
+}
+
+// ---- level life cycle -----------------------------------------------------------------------------------
+
+void UiManager::OnLevelInit() {
+  UiManagerBase::OnLevelInit();
+  ConnectGameManager();
+  levelOver_ = false;
+  const LevelManager* levels = LevelManager::instance.Get();
+  wasChallenge_ = levels != nullptr && levels->isChallengeActivated;
+  wasBonusLevel_ = !wasChallenge_ && levels != nullptr && levels->bonusActivated;
+  if (wasChallenge_) {
+    // The challenge start menu comes with the challenges; the bar still shows.
+    if (hasProgressBar) Show<ProgressBar>(false, false);
+    EventManager::Raise<Events::UI::WorldNoLongerOccluded>();
+  } else if (wasBonusLevel_) {
+    StartRoutine(BonusLabelRoutine());
+  } else {
+    // The road map is never due yet, so the start screen comes at once.
+    OnRoadMapHide();
+  }
+  challengeToShowAfterSceneLoad_ = -1;
+}
+
+void UiManager::OnRoadMapHide() {
+  ShowStartMenu(START_MENU_DELAY);
+  Show<LevelNumberIndicator>();
+  if (hasProgressBar) Show<ProgressBar>(false, false);
+}
+
+void UiManager::ShowStartMenu(float delay) {
+  Show<StartMenu>(false, true, 1, std::any(delay));
+}
+
+void UiManager::OnLevelStart() {
+  if (wasChallenge_) return;
+  Hide<StartMenu>();
+  if (!wasBonusLevel_) StartRoutine(ShowInGameMenuAfterStart());
+}
+
+Routine UiManager::ShowInGameMenuAfterStart() {
+  co_await WaitRealSeconds(IN_GAME_MENU_DELAY);
+  if (GameManager::CurrentState() == GameManager::State::PLAYING) Show<InGameMenu>(true, false);
+}
+
+Routine UiManager::BonusLabelRoutine() {
+  bonusLevelIndicatorDisappeared_ = false;
+  co_await WaitRealSeconds(BONUS_LABEL_DELAY);
+  Show<BonusLevelGroup>();
+  co_await WaitRealSeconds(BONUS_LABEL_SECONDS);
+  if (!bonusLevelIndicatorDisappeared_) {
+    Hide<BonusLevelGroup>();
+    bonusLevelIndicatorDisappeared_ = true;
+  }
+}
+
+void UiManager::OnWin(const Events::Progression::Win& win) {
+  levelOver_ = true;
+  Hide<InGameMenu>(true, false);
+  if (wasBonusLevel_ && !bonusLevelIndicatorDisappeared_) {
+    Hide<BonusLevelGroup>(false, false);
+    bonusLevelIndicatorDisappeared_ = true;
+  }
+  ShowFlash();
+  if (wasBonusLevel_) {
+    ShowBonusWinMenu();
+  } else {
+    ShowWinMenu(win);
+  }
+}
+
+void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
+  if (hasProgressBar) Hide<ProgressBar>(true, false);
+  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(win));
+  Hide<LevelNumberIndicator>();
+}
+
+void UiManager::ShowBonusWinMenu() {
+  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(Events::Progression::Win(0, false, 0)));
+}
+
+void UiManager::OnFail(const Events::Progression::Fail& fail) {
+  Hide<InGameMenu>(true, false);
+  Hide<LevelNumberIndicator>(true, false);
+  StartRoutine(ShowFailMenuLater(fail));
+}
+
+Routine UiManager::ShowFailMenuLater(Events::Progression::Fail fail) {
+  co_await WaitRealSeconds(FAIL_MENU_DELAY);
+  ShowFailMenu(fail);
+}
+
+void UiManager::ShowFailMenu(const Events::Progression::Fail& fail) {
+  Show(LEVEL_FAILED_PANEL, true, true, 1, std::any(fail));
+}
+
+void UiManager::OnRevive() {
+  if (!wasChallenge_) {
+    Show<InGameMenu>(true, false);
+    Show<LevelNumberIndicator>();
+  }
+  Hide(LEVEL_FAILED_PANEL, true);
+}
+
+void UiManager::ShowFlash() {
+  Flash* flash = Get<Flash>();
+  if (flash == nullptr) return;
+  ui::CanvasGroup& group = flash->group();
+  Tweens::KillTweensOf(&group);
+  Ui::SetActive(flash->gameObject(), true);
+  group.alpha = FLASH_OPACITY;
+  group.blocksRaycasts = false;
+  Ref<ui::CanvasGroup> target(&group);
+  Tweens::FadeTo(
+      &group, [target] { return target ? target->alpha : 0.0f; },
+      [target](float a) {
+        if (ui::CanvasGroup* g = target.Get()) g->alpha = a;
+      },
+      0, FLASH_SECONDS)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true)
+      .OnComplete([target] {
+        if (ui::CanvasGroup* g = target.Get()) Ui::SetActive(g->gameObject(), false);
+      });
+}
+
+// ---- operations -----------------------------------------------------------------------------------------
+
+void UiManager::ShowMessage(const std::string& message) {
+  if (MessageBox* box = Show<MessageBox>()) box->ShowMessage(message);
+}
+
+void UiManager::ShowVerbalReward(int tier) {
+  if (VerbalReward* reward = Show<VerbalReward>()) reward->ShowMessage(tier);
+}
+
+void UiManager::OnAdRequested() {
+  Show<WaitOverlay>(true, false, AD_WAIT_FADE_SPEED);
+}
+
+void UiManager::OnAdRequestOver() {
+  Hide<WaitOverlay>(true, false, AD_WAIT_FADE_SPEED);
+}
+
+void UiManager::ShowChallengeAfterSceneLoad(int challengeNumber) {
+  challengeToShowAfterSceneLoad_ = challengeNumber;
+}
+
+bool UiManager::CanStartGame() const {
+  if (!UiManagerBase::CanStartGame()) return false;
+  for (UiElement* element : stack()) {
+    const bool mayStay = IsElementOfType<StartMenu>(element) ||
+                         IsElementOfType<LevelNumberIndicator>(element) ||
+                         IsElementOfType<BonusLevelGroup>(element) || IsElementOfType<ProgressBar>(element);
+    if (!mayStay) return false;
+  }
+  return true;
+}
+
+std::any UiManager::DefaultShowData(UiElement& element) {
+  if (IsElementOfType<StartMenu>(&element)) return std::any(0.0f);
+  if (const auto* panel = dynamic_cast<const LevelEndPanel*>(&element)) {
+    if (panel->won) return std::any(Events::Progression::Win(100, false, 0));
+    return std::any(Events::Progression::Fail(0, false));
+  }
+  return {};
+}
+
+}  // namespace sky

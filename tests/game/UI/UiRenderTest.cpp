@@ -1,0 +1,105 @@
+// Each family of screens drawn by the real game in a 576 × 1280 window (under Xvfb in CI): the screenshot's
+// pixels show the HUD pill with its label, the end panel's button and the message box's button in their
+// colours, where the templates put them.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TestApp.h"
+
+namespace {
+
+constexpr int WIDTH = 576, HEIGHT = 1280;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  // x from the left, y from the top.
+  [[nodiscard]] Rgb At(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+// Runs the game in a window with one screen opened by the console, and reads its last frame.
+Picture Shoot(const std::string& screen) {
+  sky::test::TemporaryFolder folder;
+  const std::string file = (folder.path() / "shot.png").string();
+  const std::string command = std::string(SKYSTAIRS_BINARY) + " --window 576x1280 --frames 240 --data-dir " +
+                              (folder.path() / "data").string() + " --config-dir " +
+                              (folder.path() / "config").string() + " --cmd \"ui.show " + screen +
+                              "\" --screenshot " + file + " > /dev/null 2>&1";
+  Picture picture;
+  if (std::system(command.c_str()) != 0) return picture;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
+  if (data == nullptr) return picture;
+  picture.pixels.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
+  stbi_image_free(data);
+  return picture;
+}
+
+bool IsWhite(Rgb c) {
+  return c.r > 225 && c.g > 225 && c.b > 225;
+}
+
+// A white pixel (a glyph) somewhere in the box.
+bool HasTextIn(const Picture& p, int left, int top, int right, int bottom) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (IsWhite(p.At(x, y))) return true;
+  return false;
+}
+
+class UiRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) GTEST_SKIP() << "render tests need a display (xvfb-run)";
+  }
+};
+
+TEST_F(UiRenderTest, TheHudLabelIsADarkPillWithItsTextInside) {
+  Picture p = Shoot("LevelNumberIndicator");
+  ASSERT_EQ(p.width, WIDTH);
+  ASSERT_EQ(p.height, HEIGHT);
+  // The pill is 240 × 66 around (288, 76); its left end is dark navy, its middle holds white glyphs.
+  const Rgb pill = p.At(180, 76);
+  EXPECT_LT(pill.r, 70);
+  EXPECT_LT(pill.g, 80);
+  EXPECT_GT(pill.b, pill.r);
+  EXPECT_TRUE(HasTextIn(p, 200, 55, 380, 97));
+}
+
+TEST_F(UiRenderTest, TheEndPanelsButtonIsGreenAndItsCaptionWhite) {
+  Picture p = Shoot("LevelCompletePanel");
+  ASSERT_EQ(p.width, WIDTH);
+  // The panel's centre is 620 px from the top; the button 176 below it, 340 × 104.
+  const Rgb face = p.At(140, 812);
+  EXPECT_GT(face.g, face.r + 60) << face.r << "," << face.g << "," << face.b;
+  EXPECT_GT(face.g, face.b + 40);
+  const Rgb panel = p.At(70, 700);
+  EXPECT_LT(panel.r, 60);
+  EXPECT_GT(panel.b, panel.g);
+  EXPECT_TRUE(HasTextIn(p, 220, 770, 440, 820)) << "the caption";
+}
+
+TEST_F(UiRenderTest, TheMessageBoxButtonIsBlue) {
+  Picture p = Shoot("MessageBox");
+  ASSERT_EQ(p.width, WIDTH);
+  // The box is centred; its button 106 below the centre, 220 × 88.
+  const Rgb face = p.At(210, 760);
+  EXPECT_GT(face.b, face.r + 80) << face.r << "," << face.g << "," << face.b;
+  EXPECT_TRUE(HasTextIn(p, 250, 725, 330, 770)) << "\"OK\"";
+}
+
+}  // namespace
