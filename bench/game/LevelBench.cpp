@@ -1,0 +1,163 @@
+// The level's budget on the real scenes, headless, on the first, a middle and the last template: one frame of
+// a full race (the bot, every opponent, every block), building a level, and both again after the level has
+// been rebuilt a dozen times in one process, where anything a build leaves behind would show. Each
+// benchmark boots the game afresh, so repetitions measure the same frames.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "Framework/Core/SceneTransitionManager.h"
+#include "game/Flow/GameManager.h"
+#include "game/Level/LevelGenerator.h"
+#include "game/Level/LevelPool.h"
+#include "tests/support/RaceRun.h"
+
+namespace {
+
+using sky::test::BootIntoRace;
+using sky::test::TestApp;
+
+constexpr int MAPS[] = {1, 15, 30};
+constexpr int REBUILDS = 12;
+constexpr int RACE_FRAMES = 2000;
+constexpr int STEP_CAP = 60 * 60;  // a minute of game time for anything to happen
+
+template <class Done>
+bool StepUntil(TestApp& app, Done done) {
+  for (int i = 0; i < STEP_CAP; ++i) {
+    if (done()) return true;
+    app.host().StepFrame();
+  }
+  return done();
+}
+
+bool LevelReady() {
+  return LevelGenerator::instance && LevelGenerator::instance->levelReady;
+}
+
+bool Playing() {
+  return GameManager::CurrentState() == GameManager::State::PLAYING;
+}
+
+// Boots on `map` and steps until it waits for the tap that starts it: nothing of the level runs yet.
+std::unique_ptr<TestApp> BootReadyToPlay(int map) {
+  skystairs::AppOptions options;
+  options.level = map;
+  options.seed = 1;
+  auto app = std::make_unique<TestApp>(options);
+  if (!app->Boot()) return nullptr;
+  if (!StepUntil(*app, [] {
+        return GameManager::CurrentState() == GameManager::State::READY_TO_PLAY && LevelReady();
+      }))
+    return nullptr;
+  return app;
+}
+
+// Builds the level again as the level sequence does on a load: the old one torn down, the new one baked
+// and laid out, over the frames of its settling physics steps.
+bool RebuildLevel(TestApp& app, int map) {
+  EventManager::Raise(Events::Progression::LoadLevel(LevelType::COMMON, map));
+  return StepUntil(app, LevelReady);
+}
+
+// The restart a player gets by tapping after the end: the scene transition builds the level again and the
+// bot taps to play.
+bool RestartIntoPlay(TestApp& app) {
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
+  if (transitions == nullptr) return false;
+  if (!StepUntil(app, [transitions] { return !transitions->IsTransitionRunning(); })) return false;
+  transitions->RestartGameScene();
+  return StepUntil(app, [] { return !Playing(); }) && StepUntil(app, Playing);
+}
+
+void ReportLevelCounters(benchmark::State& state, TestApp& app) {
+  state.counters["objects"] = static_cast<double>(app.engine().ObjectCount());
+  if (LevelPool* pool = LevelPool::instance.Get())
+    state.counters["poolObjects"] = static_cast<double>(pool->transform().childCount());
+}
+
+// Race frames: the bot collecting and building, the opponents gathering, building and climbing. A race that
+// ends before the frames are done is restarted as a player would, so every measured frame is one of play on
+// the same template.
+void RaceFrames(benchmark::State& state, int map, int rebuildsBefore) {
+  auto app = BootIntoRace(map, 1, false);
+  for (int i = 0; app && i < rebuildsBefore; ++i)
+    if (!RebuildLevel(*app, map)) app.reset();
+  if (!app) {
+    state.SkipWithError("the game did not reach play");
+    return;
+  }
+  for (auto _ : state) {
+    if (!Playing()) {
+      state.PauseTiming();
+      const bool restarted = RestartIntoPlay(*app);
+      state.ResumeTiming();
+      if (!restarted) {
+        state.SkipWithError("the game did not reach play again");
+        return;
+      }
+    }
+    app->host().StepFrame();
+  }
+  ReportLevelCounters(state, *app);
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+  RaceFrames(state, static_cast<int>(state.range(0)), 0);
+}
+
+// The same after the level has been rebuilt twelve times in the same process (the play goes on into each
+// new build).
+void BM_RaceFrameRebuild12(benchmark::State& state) {
+  RaceFrames(state, static_cast<int>(state.range(0)), REBUILDS);
+}
+
+// One build of the level in a process that has built it `rebuildsBefore` times already (the boot's own
+// build counts as the first).
+void LevelBuild(benchmark::State& state, int map, int rebuildsBefore) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = BootReadyToPlay(map);
+    bool ready = app != nullptr;
+    for (int i = 0; ready && i < rebuildsBefore; ++i)
+      ready = RebuildLevel(*app, map);
+    if (!ready) {
+      state.SkipWithError("the level was not built");
+      return;
+    }
+    state.ResumeTiming();
+    if (!RebuildLevel(*app, map)) {
+      state.SkipWithError("the level was not rebuilt");
+      return;
+    }
+    state.PauseTiming();
+    ReportLevelCounters(state, *app);
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_LevelBuild(benchmark::State& state) {
+  LevelBuild(state, static_cast<int>(state.range(0)), 0);
+}
+
+// The twelfth rebuild in one process.
+void BM_LevelRebuild12(benchmark::State& state) {
+  LevelBuild(state, static_cast<int>(state.range(0)), REBUILDS - 1);
+}
+
+void MapArgs(benchmark::internal::Benchmark* benchmark) {
+  for (int map : MAPS)
+    benchmark->Arg(map);
+}
+
+BENCHMARK(BM_RaceFrame)->Apply(MapArgs)->Unit(benchmark::kMicrosecond)->Iterations(RACE_FRAMES);
+BENCHMARK(BM_RaceFrameRebuild12)->Apply(MapArgs)->Unit(benchmark::kMicrosecond)->Iterations(RACE_FRAMES);
+BENCHMARK(BM_LevelBuild)->Apply(MapArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelRebuild12)->Apply(MapArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
