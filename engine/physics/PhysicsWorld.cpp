@@ -119,6 +119,13 @@ ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt) {
   return key;
 }
 
+ChainKey WorldPoseKey(const Transform& transform) {
+  ChainKey key;
+  key.pose = transform.WorldPoseVersion();
+  key.structure = transform.HierarchyVersion();
+  return key;
+}
+
 bool QueryFilter::Accepts(const ColliderSlot& slot) const {
   if (slot.object && slot.object.get() == ignoreObject) return false;
   if (slot.trigger && triggers == QueryTriggerInteraction::Ignore) return false;
@@ -301,7 +308,7 @@ void PhysicsWorld::BuildShape(ColliderSlot& slot, Vector3 scale) {
 void PhysicsWorld::UpdateOwnObject(ColliderSlot& slot, bool force, const ChainKey* knownKey) {
   Collider& collider = *slot.collider;
   const Transform& transform = collider.transform();
-  ChainKey key = knownKey ? *knownKey : ComputeChainKey(transform);
+  ChainKey key = knownKey ? *knownKey : WorldPoseKey(transform);
   if (!force && key == slot.chain && !slot.shapeDirty) return;
   const bool moved = !(key == slot.chain);
   slot.chain = key;
@@ -372,7 +379,7 @@ void PhysicsWorld::UpdateControllerObject(ColliderSlot& slot) {
   slot.object->setWorldTransform(pose);
   slot.object->setInterpolationWorldTransform(pose);
   dynamics_->updateSingleAabb(slot.object.get());
-  slot.chain = ComputeChainKey(slot.collider->transform());
+  slot.chain = WorldPoseKey(slot.collider->transform());
   ++slot.version;
 }
 
@@ -572,7 +579,7 @@ void PhysicsWorld::RebuildCompound(BodySlot& slot) {
   slot.builtScale = t.lossyScale();
   slot.compoundDirty = false;
   PlaceBodyAtTransform(slot, true);
-  slot.chain = ComputeChainKey(t);
+  slot.chain = WorldPoseKey(t);
   MarkJointsDirty(slot);
   if (wasInWorld) AddBodyToWorld(slot);
 }
@@ -650,7 +657,7 @@ void PhysicsWorld::WriteBackBody(BodySlot& slot) {
   const btTransform& pose = slot.body->getWorldTransform();
   Quaternion rotation = FromBt(pose.getRotation()).Normalized();
   t.SetPositionAndRotation(FromBt(pose.getOrigin()) - rotation * slot.comLocal, rotation);
-  slot.chain = ComputeChainKey(t);
+  slot.chain = WorldPoseKey(t);
   ++slot.version;
   for (ColliderSlot* collider : slot.colliders)
     if (collider->HasOwnObject()) UpdateOwnObject(*collider, false);
@@ -821,7 +828,7 @@ void PhysicsWorld::SyncTransforms() {
       continue;
     }
     if (slot.HasOwnObject()) {
-      ChainKey key = ComputeChainKey(slot.sceneObject->transform());
+      ChainKey key = WorldPoseKey(slot.sceneObject->transform());
       if (key.structure != slot.chain.structure) {
         BodySlot* body = FindBodyFor(*slot.collider);
         if (body != slot.body) {
@@ -848,7 +855,7 @@ void PhysicsWorld::SyncTransforms() {
   for (auto& owned : bodies_) {
     BodySlot& slot = *owned;
     const Transform& t = slot.sceneObject->transform();
-    ChainKey key = ComputeChainKey(t);
+    ChainKey key = WorldPoseKey(t);
     const bool moved = !(key == slot.chain);
     if (moved && !slot.compoundDirty && !(t.lossyScale() == slot.builtScale)) slot.compoundDirty = true;
     if (slot.compoundDirty) {

@@ -47,14 +47,20 @@ struct SlotTag {
   uint32_t version = 1;
 };
 
-// Identity of a transform and its parents, and their change counters, hashed.
+// What a slot last saw of a chain of transforms: it differs from a fresh key when a transform on the chain
+// changed or the chain was re-parented.
 struct ChainKey {
   uint64_t pose = 0;       // changes when any transform on the chain changes or the chain is re-parented
   uint64_t structure = 0;  // changes only when the chain is re-parented
   bool reachedStop = false;
   bool operator==(const ChainKey&) const = default;
 };
-[[nodiscard]] ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt = nullptr);
+// The chain from `transform` up to (not including) `stopAt`, its identities and change counters hashed: the
+// pose of an attached collider relative to its body, which the body's own moves leave alone.
+[[nodiscard]] ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt);
+// The whole chain up to the scene root, from the transform's own versions, which its parents' changes bump
+// (no walk up the chain): for colliders with an object of their own, and for bodies.
+[[nodiscard]] ChainKey WorldPoseKey(const Transform& transform);
 
 struct ColliderSlot : SlotTag {
   Collider* collider = nullptr;
