@@ -9,6 +9,7 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/SceneTransitionManager.h"
+#include "engine/nav/NavigationModule.h"
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
 #include "game/Level/LevelPool.h"
@@ -55,11 +56,18 @@ std::unique_ptr<TestApp> BootReadyToPlay(int map) {
   return app;
 }
 
-// Builds the level again as the level sequence does on a load: the old one torn down, the new one baked
-// and laid out, over the frames of its settling physics steps.
-bool RebuildLevel(TestApp& app, int map) {
+// Builds a level as a load of the level sequence does: the old one torn down, the template instantiated, the
+// Init that follows the load (the opponents' colours), the navigation bake and the block layout over the
+// frames of the settling physics steps.
+bool BuildLevel(TestApp& app, int map) {
   EventManager::Raise(Events::Progression::LoadLevel(LevelType::COMMON, map));
+  EventManager::Raise<Events::Core::Init>();
   return StepUntil(app, LevelReady);
+}
+
+// Another template to boot on, so that the measured build is the first of its template.
+int OtherMap(int map) {
+  return map == 1 ? 2 : 1;
 }
 
 // The restart a player gets by tapping after the end: the scene transition builds the level again and the
@@ -76,15 +84,17 @@ void ReportLevelCounters(benchmark::State& state, TestApp& app) {
   state.counters["objects"] = static_cast<double>(app.engine().ObjectCount());
   if (LevelPool* pool = LevelPool::instance.Get())
     state.counters["poolObjects"] = static_cast<double>(pool->transform().childCount());
+  if (sky::NavigationModule* navigation = sky::NavigationModule::Current())
+    state.counters["bakeMs"] = navigation->Stats().bakeMilliseconds;
 }
 
 // Race frames: the bot collecting and building, the opponents gathering, building and climbing. A race that
 // ends before the frames are done is restarted as a player would, so every measured frame is one of play on
 // the same template.
-void RaceFrames(benchmark::State& state, int map, int rebuildsBefore) {
+void RaceFrames(benchmark::State& state, int map, int restartsBefore) {
   auto app = BootIntoRace(map, 1, false);
-  for (int i = 0; app && i < rebuildsBefore; ++i)
-    if (!RebuildLevel(*app, map)) app.reset();
+  for (int i = 0; app && i < restartsBefore; ++i)
+    if (!RestartIntoPlay(*app)) app.reset();
   if (!app) {
     state.SkipWithError("the game did not reach play");
     return;
@@ -108,28 +118,27 @@ void BM_RaceFrame(benchmark::State& state) {
   RaceFrames(state, static_cast<int>(state.range(0)), 0);
 }
 
-// The same after the level has been rebuilt twelve times in the same process (the play goes on into each
-// new build).
+// The same after twelve restarts of the level in the same process.
 void BM_RaceFrameRebuild12(benchmark::State& state) {
   RaceFrames(state, static_cast<int>(state.range(0)), REBUILDS);
 }
 
-// One build of the level in a process that has built it `rebuildsBefore` times already (the boot's own
-// build counts as the first).
-void LevelBuild(benchmark::State& state, int map, int rebuildsBefore) {
+// One build of the level in a process that has built it `buildsBefore` times already, after the boot's
+// level of another template.
+void LevelBuild(benchmark::State& state, int map, int buildsBefore) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = BootReadyToPlay(map);
+    auto app = BootReadyToPlay(OtherMap(map));
     bool ready = app != nullptr;
-    for (int i = 0; ready && i < rebuildsBefore; ++i)
-      ready = RebuildLevel(*app, map);
+    for (int i = 0; ready && i < buildsBefore; ++i)
+      ready = BuildLevel(*app, map);
     if (!ready) {
       state.SkipWithError("the level was not built");
       return;
     }
     state.ResumeTiming();
-    if (!RebuildLevel(*app, map)) {
-      state.SkipWithError("the level was not rebuilt");
+    if (!BuildLevel(*app, map)) {
+      state.SkipWithError("the level was not built");
       return;
     }
     state.PauseTiming();
@@ -143,7 +152,7 @@ void BM_LevelBuild(benchmark::State& state) {
   LevelBuild(state, static_cast<int>(state.range(0)), 0);
 }
 
-// The twelfth rebuild in one process.
+// The twelfth build of the level in one process.
 void BM_LevelRebuild12(benchmark::State& state) {
   LevelBuild(state, static_cast<int>(state.range(0)), REBUILDS - 1);
 }
