@@ -65,11 +65,6 @@ bool BuildLevel(TestApp& app, int map) {
   return StepUntil(app, LevelReady);
 }
 
-// Another template to boot on, so that the measured build is the first of its template.
-int OtherMap(int map) {
-  return map == 1 ? 2 : 1;
-}
-
 // The restart a player gets by tapping after the end: the scene transition builds the level again and the
 // bot taps to play.
 bool RestartIntoPlay(TestApp& app) {
@@ -123,12 +118,12 @@ void BM_RaceFrameRebuild12(benchmark::State& state) {
   RaceFrames(state, static_cast<int>(state.range(0)), REBUILDS);
 }
 
-// One build of the level in a process that has built it `buildsBefore` times already, after the boot's
-// level of another template.
+// One build of the level in a process that has built it `buildsBefore` times already after the boot's own
+// build: the old level of the same template torn down, the new one built.
 void LevelBuild(benchmark::State& state, int map, int buildsBefore) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = BootReadyToPlay(OtherMap(map));
+    auto app = BootReadyToPlay(map);
     bool ready = app != nullptr;
     for (int i = 0; ready && i < buildsBefore; ++i)
       ready = BuildLevel(*app, map);
