@@ -5,6 +5,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -157,6 +158,7 @@ PhysicsWorld::~PhysicsWorld() {
     DestroyJointConstraint(*joint);
     joint->joint->slot_ = nullptr;
   }
+  CompactColliders();
   for (auto& collider : colliders_) {
     if (collider->object && collider->objectInWorld) dynamics_->removeCollisionObject(collider->object.get());
     collider->collider->slot_ = nullptr;
@@ -181,8 +183,17 @@ ColliderSlot* PhysicsWorld::NewColliderSlot(Collider& collider) {
   slot->layer = collider.layer();
   ColliderSlot* raw = slot.get();
   collider.slot_ = raw;
+  slot->listIndex = colliders_.size();
   colliders_.push_back(std::move(slot));
   return raw;
+}
+
+void PhysicsWorld::CompactColliders() {
+  if (colliderHoles_ == 0) return;
+  std::erase(colliders_, nullptr);
+  colliderHoles_ = 0;
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    colliders_[i]->listIndex = i;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -197,7 +208,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool deliverExits) {
   EndContactsOf(*slot, deliverExits);
   DetachCollider(*slot);
   collider.slot_ = nullptr;
-  std::erase_if(colliders_, [&](const std::unique_ptr<ColliderSlot>& s) { return s.get() == slot; });
+  assert(slot->listIndex < colliders_.size() && colliders_[slot->listIndex].get() == slot);
+  colliders_[slot->listIndex].reset();
+  ++colliderHoles_;
   DeliverPendingExits();
 }
 
@@ -419,14 +432,22 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.slot_ = &slot;
   bodies_.push_back(std::move(owned));
 
-  // Colliders already in the world below this object now move with it.
-  for (auto& collider : colliders_) {
+  // Colliders already in the world below this object now move with it, taken in the world's order (rising
+  // slot id). Found by walking the object's own hierarchy rather than every collider of the world.
+  std::vector<ColliderSlot*> below;
+  rb.gameObject().VisitHierarchy(true, [&](const GameObject& object) {
+    for (const std::unique_ptr<Component>& component : object.components())
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c != nullptr && c->slot_ && c->slot_->world == this)
+        below.push_back(c->slot_);
+    return true;
+  });
+  std::sort(below.begin(), below.end(), [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
+  for (ColliderSlot* collider : below) {
     if (collider->body == &slot) continue;
-    if (!collider->collider->transform().IsChildOf(rb.transform())) continue;
     if (FindBodyFor(*collider->collider) != &slot) continue;
     DetachCollider(*collider);
     collider->body = &slot;
-    slot.colliders.push_back(collider.get());
+    slot.colliders.push_back(collider);
     collider->trigger = collider->collider->isTrigger();
     collider->shapeDirty = true;
     if (collider->HasOwnObject()) UpdateOwnObject(*collider, true);
@@ -799,6 +820,7 @@ void PhysicsWorld::AdoptExistingComponents() {
 
 void PhysicsWorld::RefreshFilters() {
   layersVersion_ = PhysicsLayers::Version();
+  CompactColliders();
   for (auto& collider : colliders_)
     if (collider->objectInWorld) {
       dynamics_->removeCollisionObject(collider->object.get());
@@ -814,6 +836,7 @@ void PhysicsWorld::RefreshFilters() {
 
 void PhysicsWorld::SyncTransforms() {
   if (PhysicsLayers::Version() != layersVersion_) RefreshFilters();
+  CompactColliders();
 
   for (size_t i = 0; i < colliders_.size(); ++i) {
     // Reads the scene object through the slot's own pointers: the collider itself is only touched when a
@@ -972,6 +995,7 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
 PhysicsStats PhysicsWorld::Stats() const {
   PhysicsStats stats;
   for (const auto& collider : colliders_) {
+    if (!collider) continue;  // a hole left by a removal
     if (collider->controller)
       ++stats.controllers;
     else if (collider->trigger)
@@ -991,7 +1015,7 @@ PhysicsStats PhysicsWorld::Stats() const {
 
 void PhysicsWorld::AppendOutlines(std::vector<LineSegment>& lines) const {
   for (const auto& collider : colliders_)
-    collider->collider->AppendOutline(lines);
+    if (collider) collider->collider->AppendOutline(lines);
 }
 
 }  // namespace sky::physics_detail

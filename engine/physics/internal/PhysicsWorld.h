@@ -87,6 +87,7 @@ struct ColliderSlot : SlotTag {
   bool objectInWorld = false;
   ChainKey chain;       // full chain for own objects; chain up to the body's transform for attached solids
   int childIndex = -1;  // in the body's compound
+  size_t listIndex = 0;  // in PhysicsWorld::colliders_, renumbered when the list is compacted
 
   [[nodiscard]] bool IsMoving() const { return body != nullptr || controller; }
   [[nodiscard]] bool HasOwnObject() const { return trigger || controller || body == nullptr; }
@@ -220,6 +221,7 @@ class PhysicsWorld {
  private:
   friend class TriggerPass;
   ColliderSlot* NewColliderSlot(Collider& collider);
+  void CompactColliders();
   void AttachCollider(ColliderSlot& slot, BodySlot* body);
   void DetachCollider(ColliderSlot& slot);
   [[nodiscard]] BodySlot* FindBodyFor(const Collider& collider) const;
@@ -254,7 +256,11 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
+  // Creation order, which is rising slot id. A removed collider leaves a hole, closed before the next walk
+  // over the list (CompactColliders), so that tearing down a level does not shift the list once per
+  // collider.
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  size_t colliderHoles_ = 0;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<std::unique_ptr<JointSlot>> joints_;
   uint32_t nextId_ = 1;
