@@ -437,11 +437,13 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   std::vector<ColliderSlot*> below;
   rb.gameObject().VisitHierarchy(true, [&](const GameObject& object) {
     for (const std::unique_ptr<Component>& component : object.components())
-      if (auto* c = dynamic_cast<Collider*>(component.get()); c != nullptr && c->slot_ && c->slot_->world == this)
+      if (auto* c = dynamic_cast<Collider*>(component.get());
+          c != nullptr && c->slot_ && c->slot_->world == this)
         below.push_back(c->slot_);
     return true;
   });
-  std::sort(below.begin(), below.end(), [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
+  std::sort(below.begin(), below.end(),
+            [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
   for (ColliderSlot* collider : below) {
     if (collider->body == &slot) continue;
     if (FindBodyFor(*collider->collider) != &slot) continue;

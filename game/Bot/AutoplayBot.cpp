@@ -311,8 +311,8 @@ template <class T>
 std::vector<T*> AutoplayBot::ActiveOf(const std::vector<sky::Ref<T>>& list) {
   std::vector<T*> active;
   for (const sky::Ref<T>& entry : list)
-    if (T* component = entry.Get();
-        component != nullptr && component->gameObject().activeInHierarchy() && !component->IsDestroyRequested())
+    if (T* component = entry.Get(); component != nullptr && component->gameObject().activeInHierarchy() &&
+                                    !component->IsDestroyRequested())
       active.push_back(component);
   return active;
 }

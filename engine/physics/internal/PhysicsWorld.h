@@ -85,8 +85,8 @@ struct ColliderSlot : SlotTag {
   // Own collision object: static solids, triggers and controllers. Null for solids attached to a body.
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
-  ChainKey chain;       // full chain for own objects; chain up to the body's transform for attached solids
-  int childIndex = -1;  // in the body's compound
+  ChainKey chain;        // full chain for own objects; chain up to the body's transform for attached solids
+  int childIndex = -1;   // in the body's compound
   size_t listIndex = 0;  // in PhysicsWorld::colliders_, renumbered when the list is compacted
 
   [[nodiscard]] bool IsMoving() const { return body != nullptr || controller; }
