@@ -125,6 +125,12 @@ struct JointSlot {
   bool dirty = true;
 };
 
+// Shapes are never thinner than this (m), so that Bullet never sees a degenerate box.
+inline constexpr float MIN_EXTENT = 1e-3f;
+
+// World pose of a collider's shape: the transform's position plus the scaled centre, and its rotation.
+void ShapePose(const Collider& collider, Vector3 scale, Vector3& position, Quaternion& rotation);
+
 // World pose of a solid collider attached to a body.
 [[nodiscard]] inline btTransform AttachedPose(const BodySlot& body, const ColliderSlot& child) {
   if (body.directShape) return body.body->getWorldTransform();
