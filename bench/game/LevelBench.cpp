@@ -3,6 +3,7 @@
 // been rebuilt a dozen times in one process, where anything a build leaves behind would show. Each
 // benchmark boots the game afresh, so repetitions measure the same frames.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 
@@ -75,8 +76,12 @@ bool RestartIntoPlay(TestApp& app) {
   return StepUntil(app, [] { return !Playing(); }) && StepUntil(app, Playing);
 }
 
+// Scene objects, idle copies under the level pool, the heap in use (glibc's count, mapped blocks included)
+// and the last bake: what must stay flat however often the level is rebuilt.
 void ReportLevelCounters(benchmark::State& state, TestApp& app) {
   state.counters["objects"] = static_cast<double>(app.engine().ObjectCount());
+  const struct mallinfo2 heap = mallinfo2();
+  state.counters["heapMB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
   if (LevelPool* pool = LevelPool::instance.Get())
     state.counters["poolObjects"] = static_cast<double>(pool->transform().childCount());
   if (sky::NavigationModule* navigation = sky::NavigationModule::Current())
