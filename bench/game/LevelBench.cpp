@@ -76,12 +76,17 @@ bool RestartIntoPlay(TestApp& app) {
   return StepUntil(app, [] { return !Playing(); }) && StepUntil(app, Playing);
 }
 
-// Scene objects, idle copies under the level pool, the heap in use (glibc's count, mapped blocks included)
-// and the last bake: what must stay flat however often the level is rebuilt.
-void ReportLevelCounters(benchmark::State& state, TestApp& app) {
-  state.counters["objects"] = static_cast<double>(app.engine().ObjectCount());
+// The heap in use, glibc's count with mapped blocks included.
+double HeapMegabytes() {
   const struct mallinfo2 heap = mallinfo2();
-  state.counters["heapMB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+  return static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+}
+
+// Scene objects, idle copies under the level pool, the heap grown since the boot of this benchmark's game
+// and the last bake: what must stay flat however often the level is rebuilt.
+void ReportLevelCounters(benchmark::State& state, TestApp& app, double heapAtBoot) {
+  state.counters["objects"] = static_cast<double>(app.engine().ObjectCount());
+  state.counters["heapSinceBootMB"] = HeapMegabytes() - heapAtBoot;
   if (LevelPool* pool = LevelPool::instance.Get())
     state.counters["poolObjects"] = static_cast<double>(pool->transform().childCount());
   if (sky::NavigationModule* navigation = sky::NavigationModule::Current())
@@ -93,6 +98,7 @@ void ReportLevelCounters(benchmark::State& state, TestApp& app) {
 // the same template.
 void RaceFrames(benchmark::State& state, int map, int restartsBefore) {
   auto app = BootIntoRace(map, 1, false);
+  const double heapAtBoot = HeapMegabytes();
   for (int i = 0; app && i < restartsBefore; ++i)
     if (!RestartIntoPlay(*app)) app.reset();
   if (!app) {
@@ -111,7 +117,7 @@ void RaceFrames(benchmark::State& state, int map, int restartsBefore) {
     }
     app->host().StepFrame();
   }
-  ReportLevelCounters(state, *app);
+  ReportLevelCounters(state, *app, heapAtBoot);
 }
 
 void BM_RaceFrame(benchmark::State& state) {
@@ -129,6 +135,7 @@ void LevelBuild(benchmark::State& state, int map, int buildsBefore) {
   for (auto _ : state) {
     state.PauseTiming();
     auto app = BootReadyToPlay(map);
+    const double heapAtBoot = HeapMegabytes();
     bool ready = app != nullptr;
     for (int i = 0; ready && i < buildsBefore; ++i)
       ready = BuildLevel(*app, map);
@@ -142,7 +149,7 @@ void LevelBuild(benchmark::State& state, int map, int buildsBefore) {
       return;
     }
     state.PauseTiming();
-    ReportLevelCounters(state, *app);
+    ReportLevelCounters(state, *app, heapAtBoot);
     app.reset();
     state.ResumeTiming();
   }
