@@ -1,5 +1,6 @@
 #include "Framework/Core/EventManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "Framework/Core/Events.h"
@@ -114,7 +115,24 @@ void EventManager::Add(const std::type_info& eventClass, ListenerOwner owner, st
   listener->callbackNoData = std::move(noData);
   listener->callbackWithData = std::move(withData);
   // The list for a class is made on first use and never removed.
-  listeners_[std::type_index(eventClass)].push_back(std::move(listener));
+  ListenerList& list = listeners_[std::type_index(eventClass)];
+  list.push_back(std::move(listener));
+  SweepIfGrown(std::type_index(eventClass), list);
+}
+
+void EventManager::SweepGone(ListenerList& list) {
+  std::erase_if(list,
+                [](const std::shared_ptr<const Listener>& listener) { return listener->owner.IsGone(); });
+}
+
+void EventManager::SweepIfGrown(const std::type_index& eventClass, ListenerList& list) {
+  // Amortised: a sweep costs the list's length, and the list must grow by as much again before the next.
+  constexpr size_t MIN_SWEPT_LENGTH = 64;
+  size_t& swept = sizeAfterSweep_[eventClass];
+  if (list.size() < std::max(MIN_SWEPT_LENGTH, 2 * swept)) return;
+  if (std::find(raising_.begin(), raising_.end(), eventClass) != raising_.end()) return;
+  SweepGone(list);
+  swept = list.size();
 }
 
 void EventManager::RemoveListenersOf(const void* owner) {
@@ -129,12 +147,18 @@ void EventManager::RemoveListenersOf(const void* owner) {
 void EventManager::Dispatch(const std::type_info& eventClass, const IGameEvent* data) {
   // Element references of an unordered_map survive rehashing, so listeners may register for other classes
   // (adding lists) while this one is walked.
-  ListenerList& list = listeners_[std::type_index(eventClass)];
+  const std::type_index key(eventClass);
+  ListenerList& list = listeners_[key];
 
-  // Dead owners go first, and only here: an owner destroyed by a callback of this raise is still called.
-  for (size_t i = list.size(); i-- > 0;) {
-    if (list[i]->owner.IsGone()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  // Dead owners go first, never during the calls: an owner destroyed by a callback of this raise is still
+  // called.
+  SweepGone(list);
+  sizeAfterSweep_[key] = list.size();
+  raising_.push_back(key);
+  struct RaiseEnd {
+    std::vector<std::type_index>& raising;
+    ~RaiseEnd() { raising.pop_back(); }
+  } raiseEnd{raising_};
 
   // The length is read again before every call: listeners appended by a callback are called in this raise.
   for (size_t i = 0; i < list.size(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The event bus. Listeners are registered per event class with an owner that decides how long they live:
 //   - a scene object or a component: held weakly; once it is destroyed (or its destruction is requested) the
-//     listener is purged at the next raise of that event class, so owners never need to unregister;
+//     listener is purged at the next raise of that event class (or when the class's list has doubled), so
+//     owners never need to unregister;
 //   - a shared object (std::shared_ptr): held weakly the same way, purged once it has expired;
 //   - any other object: kept until RemoveListeners(owner).
 // A raise calls the listeners in registration order, including those added for the same class while it
@@ -119,7 +120,8 @@ class EventManager : public sky::Component {
     Dispatch(typeid(T), nullptr);
   }
 
-  // Listeners currently registered for T (purged ones excluded only after a raise).
+  // Listeners currently registered for T (gone owners are dropped at a raise of T, or once the list has
+  // grown).
   template <class T>
   [[nodiscard]] size_t ListenerCount() const {
     auto it = listeners_.find(typeid(T));
@@ -194,4 +196,11 @@ class EventManager : public sky::Component {
   // the list's storage) cannot pull the running callback out from under it.
   using ListenerList = std::vector<std::shared_ptr<const Listener>>;
   std::unordered_map<std::type_index, ListenerList> listeners_;
+  // Gone owners are swept out of a list at each raise of its class and also when the list has doubled since
+  // its last sweep, so that classes raised rarely do not pile up the listeners of every level's destroyed
+  // objects. Never while that class is being raised: a raise still calls owners destroyed during it.
+  void SweepIfGrown(const std::type_index& eventClass, ListenerList& list);
+  static void SweepGone(ListenerList& list);
+  std::unordered_map<std::type_index, size_t> sizeAfterSweep_;
+  std::vector<std::type_index> raising_;  // classes whose raise is running, innermost last
 };

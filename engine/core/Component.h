@@ -64,6 +64,9 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool startQueued_ = false;
+  // Where the engine's update list holds this component; kept by the engine as the list is compacted, so
+  // that tearing a component down does not search the list.
+  size_t updateIndex_ = 0;
 };
 
 }  // namespace sky

@@ -130,9 +130,8 @@ void Engine::TearDownComponent(Component& component, bool removeFromOwner) {
   }
   if (component.awoken_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
   routines_.StopAllOf(&component);  // OnDestroy may have started one
-  auto it = std::find(updateList_.begin(), updateList_.end(), &component);
-  if (it != updateList_.end()) {
-    *it = nullptr;
+  if (component.updateIndex_ < updateList_.size() && updateList_[component.updateIndex_] == &component) {
+    updateList_[component.updateIndex_] = nullptr;
     ++nullsInUpdateList_;
   }
   component.Token()->target = nullptr;
@@ -156,6 +155,7 @@ void Engine::TearDown(GameObject& object) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+  component.updateIndex_ = updateList_.size();
   updateList_.push_back(&component);
   if (creationBatchDepth_ > 0) {
     pendingCreation_.emplace_back(&component);
@@ -353,6 +353,8 @@ void Engine::CompactUpdateList() {
   if (nullsInUpdateList_ == 0) return;
   std::erase(updateList_, nullptr);
   nullsInUpdateList_ = 0;
+  for (size_t i = 0; i < updateList_.size(); ++i)
+    updateList_[i]->updateIndex_ = i;
 }
 
 Scene& Engine::CreateScene(std::string_view name) {

@@ -202,10 +202,13 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
-  // Copy: stopping may notify parents, never add routines, but keep iteration independent of the vector.
-  auto snapshot = routines_;
-  for (auto& state : snapshot)
-    if (state->hasOwner && state->owner.Get() == owner) Stop(state);
+  // Copy of the owner's routines: stopping may notify parents, never add routines, but keep iteration
+  // independent of the vector. Only the owner's are copied: every component torn down comes through here.
+  std::vector<std::shared_ptr<RoutineState>> owned;
+  for (const auto& state : routines_)
+    if (state->hasOwner && state->owner.Get() == owner) owned.push_back(state);
+  for (auto& state : owned)
+    Stop(state);
   if (passDepth_ == 0) Sweep();
 }
 

@@ -12,21 +12,49 @@ namespace sky {
 void Transform::SetLocalPosition(Vector3 position) {
   localPosition_ = position;
   ++changeCount_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalRotation(Quaternion rotation) {
   localRotation_ = rotation.Normalized();
   ++changeCount_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
   localScale_ = scale;
   ++changeCount_;
+  MarkWorldStale();
+}
+
+// Depth-first over the children; bounded by the hierarchy, which SetParent keeps free of cycles.
+void Transform::MarkWorldStale() {
+  if (worldMatrixStale_ && worldRotationStale_) return;
+  if (!worldMatrixStale_) ++worldPoseVersion_;
+  worldMatrixStale_ = true;
+  worldRotationStale_ = true;
+  for (Transform* child : children_)
+    child->MarkWorldStale();
+}
+
+void Transform::BumpHierarchyVersion() {
+  ++hierarchyVersion_;
+  for (Transform* child : children_)
+    child->BumpHierarchyVersion();
+}
+
+uint64_t Transform::WorldPoseVersion() const {
+  (void)localToWorldMatrix();
+  return worldPoseVersion_;
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldMatrixStale_) {
+    Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrixStale_ = false;
+  }
+  return worldMatrix_;
 }
 
 Vector3 Transform::position() const {
@@ -34,7 +62,11 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+  if (worldRotationStale_) {
+    worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+    worldRotationStale_ = false;
+  }
+  return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -139,6 +171,8 @@ bool Transform::SetParent(Transform* newParent, bool keepWorldPose) {
 
   DetachFromParentList();
   parent_ = newParent;
+  MarkWorldStale();
+  BumpHierarchyVersion();
   if (newParent) {
     newParent->children_.push_back(this);
     gameObject_.scene_ = nullptr;

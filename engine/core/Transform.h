@@ -1,7 +1,9 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the parent/children hierarchy.
-// World values are derived from the chain of parents on demand, so a moved parent never leaves stale
-// children.
+// World values are derived from the chain of parents on demand and cached: a change of a local pose or of a
+// parent marks the transform and everything below it stale, so a moved parent never leaves stale children.
+// The cache holds exactly what the chain would give: each world matrix is the parent's world matrix times
+// the local one, each world rotation the parent's times the local one, in the same order as ever.
 #include <string_view>
 #include <vector>
 
@@ -87,11 +89,21 @@ class Transform {
 
   // Bumped on every change to this transform's own local pose or parent; lets physics notice moved colliders.
   [[nodiscard]] uint64_t ChangeCount() const { return changeCount_; }
+  // Changes whenever the world pose may have changed since it was last read: a setter on this transform or
+  // on a parent, or a new parent (setting an unchanged value counts too). Reading it brings the cached world
+  // matrix up to date, which is what makes the next change bump it again.
+  [[nodiscard]] uint64_t WorldPoseVersion() const;
+  // Changes when this transform or one of its parents is re-parented.
+  [[nodiscard]] uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
  private:
   friend class GameObject;
   friend class Engine;
   void DetachFromParentList();
+  // Marks the cached world values of this transform and of everything below it stale. Stops where both are
+  // stale already: a transform's cache is only ever fresh when its parents' are.
+  void MarkWorldStale();
+  void BumpHierarchyVersion();
 
   GameObject& gameObject_;
   Vector3 localPosition_{};
@@ -100,6 +112,14 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t changeCount_ = 0;
+
+  // World cache. Invalidated by MarkWorldStale (local setters, SetParent); filled on reading.
+  mutable Matrix4 worldMatrix_{};
+  mutable Quaternion worldRotation_{};
+  mutable bool worldMatrixStale_ = true;
+  mutable bool worldRotationStale_ = true;
+  uint64_t worldPoseVersion_ = 1;  // bumped when the world matrix goes from fresh to stale
+  uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace sky

@@ -1,10 +1,12 @@
+// The world: the registry of colliders and their own Bullet objects, the sync of transforms into Bullet and
+// the step. Bodies and joints are in PhysicsBodies.cpp, trigger contacts in TriggerContacts.cpp, queries in
+// Queries.cpp.
 #include "engine/physics/internal/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -13,7 +15,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletMath.h"
@@ -22,13 +23,7 @@
 namespace sky::detail {
 namespace {
 
-constexpr float MIN_EXTENT = 1e-3f;
-// A kinematic body that jumps farther than this in one sync was teleported, not moved: it gets no velocity
-// from the jump (which would fling whatever it touches).
-constexpr float TELEPORT_DISTANCE = 2.0f;
 constexpr float MESH_MARGIN = 0.0f;
-constexpr float SLEEP_LINEAR = 0.12f;   // m/s
-constexpr float SLEEP_ANGULAR = 0.15f;  // rad/s
 constexpr float SECONDS_BEFORE_SLEEP = 0.6f;
 constexpr int SOLVER_ITERATIONS = 20;  // ragdolls need more than Bullet's 10 to settle
 // Rest stabilisation (see StabiliseResting): a touching body slower than this is stopped.
@@ -37,7 +32,6 @@ constexpr float REST_ANGULAR = 0.3f;  // rad/s
 constexpr float REST_DAMPING = 0.005f;
 constexpr int MAX_JOINT_CHAIN = 8;
 constexpr int KINEMATIC_IDLE_SYNCS = 3;
-constexpr float MAX_MIDDLE_SWING = 85.0f;  // degrees
 
 uint64_t Mix(uint64_t hash, uint64_t value) {
   hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
@@ -85,23 +79,17 @@ class FilteringDispatcher final : public btCollisionDispatcher {
   }
 };
 
-float DampingFromDrag(float drag) {
-  // Bullet scales velocity by (1 - damping) per second; drag is the exponential decay rate.
-  return Mathf::Clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 0.999f);
-}
-
 Vector3 AbsVector(Vector3 v) {
   return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// World pose of a collider's shape: the transform's position plus the scaled centre, and its rotation.
+}  // namespace
+
 void ShapePose(const Collider& collider, Vector3 scale, Vector3& position, Quaternion& rotation) {
   const Transform& t = collider.transform();
   rotation = t.rotation();
   position = t.position() + rotation * Vector3::Scale(collider.center(), scale);
 }
-
-}  // namespace
 
 ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt) {
   ChainKey key;
@@ -116,6 +104,13 @@ ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt) {
     key.structure = Mix(key.structure, address);
     key.pose = Mix(Mix(key.pose, address), t->ChangeCount());
   }
+  return key;
+}
+
+ChainKey WorldPoseKey(const Transform& transform) {
+  ChainKey key;
+  key.pose = transform.WorldPoseVersion();
+  key.structure = transform.HierarchyVersion();
   return key;
 }
 
@@ -150,6 +145,7 @@ PhysicsWorld::~PhysicsWorld() {
     DestroyJointConstraint(*joint);
     joint->joint->slot_ = nullptr;
   }
+  CompactColliders();
   for (auto& collider : colliders_) {
     if (collider->object && collider->objectInWorld) dynamics_->removeCollisionObject(collider->object.get());
     collider->collider->slot_ = nullptr;
@@ -174,8 +170,17 @@ ColliderSlot* PhysicsWorld::NewColliderSlot(Collider& collider) {
   slot->layer = collider.layer();
   ColliderSlot* raw = slot.get();
   collider.slot_ = raw;
+  slot->listIndex = colliders_.size();
   colliders_.push_back(std::move(slot));
   return raw;
+}
+
+void PhysicsWorld::CompactColliders() {
+  if (colliderHoles_ == 0) return;
+  std::erase(colliders_, nullptr);
+  colliderHoles_ = 0;
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    colliders_[i]->listIndex = i;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -190,7 +195,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool deliverExits) {
   EndContactsOf(*slot, deliverExits);
   DetachCollider(*slot);
   collider.slot_ = nullptr;
-  std::erase_if(colliders_, [&](const std::unique_ptr<ColliderSlot>& s) { return s.get() == slot; });
+  assert(slot->listIndex < colliders_.size() && colliders_[slot->listIndex].get() == slot);
+  colliders_[slot->listIndex].reset();
+  ++colliderHoles_;
   DeliverPendingExits();
 }
 
@@ -301,7 +308,7 @@ void PhysicsWorld::BuildShape(ColliderSlot& slot, Vector3 scale) {
 void PhysicsWorld::UpdateOwnObject(ColliderSlot& slot, bool force, const ChainKey* knownKey) {
   Collider& collider = *slot.collider;
   const Transform& transform = collider.transform();
-  ChainKey key = knownKey ? *knownKey : ComputeChainKey(transform);
+  ChainKey key = knownKey ? *knownKey : WorldPoseKey(transform);
   if (!force && key == slot.chain && !slot.shapeDirty) return;
   const bool moved = !(key == slot.chain);
   slot.chain = key;
@@ -372,7 +379,7 @@ void PhysicsWorld::UpdateControllerObject(ColliderSlot& slot) {
   slot.object->setWorldTransform(pose);
   slot.object->setInterpolationWorldTransform(pose);
   dynamics_->updateSingleAabb(slot.object.get());
-  slot.chain = ComputeChainKey(slot.collider->transform());
+  slot.chain = WorldPoseKey(slot.collider->transform());
   ++slot.version;
 }
 
@@ -389,387 +396,6 @@ void PhysicsWorld::WakeBodiesNear(const btCollisionObject& object) {
   object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
   btVector3 slack(0.05f, 0.05f, 0.05f);
   broadphase_->aabbTest(low - slack, high + slack, waker);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Bodies
-
-void PhysicsWorld::AddBody(Rigidbody& rb) {
-  if (rb.slot_) return;
-  auto owned = std::make_unique<BodySlot>();
-  BodySlot& slot = *owned;
-  slot.slotKind = SlotKind::Body;
-  slot.id = nextId_++;
-  slot.rb = &rb;
-  slot.sceneObject = &rb.gameObject();
-  slot.world = this;
-  slot.compound = std::make_unique<btCompoundShape>(true, 0);
-  slot.emptyShape = std::make_unique<btEmptyShape>();
-  btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, slot.emptyShape.get());
-  slot.body = std::make_unique<btRigidBody>(info);
-  slot.body->setUserPointer(static_cast<SlotTag*>(&slot));
-  slot.kinematicBuilt = rb.isKinematic();
-  rb.slot_ = &slot;
-  bodies_.push_back(std::move(owned));
-
-  // Colliders already in the world below this object now move with it.
-  for (auto& collider : colliders_) {
-    if (collider->body == &slot) continue;
-    if (!collider->collider->transform().IsChildOf(rb.transform())) continue;
-    if (FindBodyFor(*collider->collider) != &slot) continue;
-    DetachCollider(*collider);
-    collider->body = &slot;
-    slot.colliders.push_back(collider.get());
-    collider->trigger = collider->collider->isTrigger();
-    collider->shapeDirty = true;
-    if (collider->HasOwnObject()) UpdateOwnObject(*collider, true);
-  }
-  RebuildCompound(slot);
-  slot.body->setLinearVelocity(ToBt(rb.velocity_));
-  slot.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-  ApplyBodySettings(slot);
-}
-
-void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-  BodySlot* slot = rb.slot_;
-  if (!slot) return;
-  rb.velocity_ = FromBt(slot->body->getLinearVelocity());
-  rb.angularVelocity_ = FromBt(slot->body->getAngularVelocity());
-  RemoveBodyFromWorld(*slot);
-  rb.slot_ = nullptr;
-  for (auto& joint : joints_)
-    if (joint->a == slot || joint->b == slot) DestroyJointConstraint(*joint);
-  // Its colliders stay in the world, as static colliders or under a body further up.
-  std::vector<ColliderSlot*> attached = slot->colliders;
-  slot->colliders.clear();
-  for (ColliderSlot* collider : attached) {
-    RemoveOwnObject(*collider);
-    collider->body = nullptr;
-    AttachCollider(*collider, FindBodyFor(*collider->collider));
-  }
-  std::erase_if(bodies_, [&](const std::unique_ptr<BodySlot>& b) { return b.get() == slot; });
-}
-
-int PhysicsWorld::GroupOf(const BodySlot& slot) const {
-  uint32_t group = 0;
-  for (const ColliderSlot* collider : slot.colliders)
-    if (!collider->trigger) group |= 1u << collider->layer;
-  if (group == 0) group = 1u << std::clamp(slot.rb->gameObject().layer(), 0, LAYER_COUNT - 1);
-  return static_cast<int>(group);
-}
-
-int PhysicsWorld::MaskOf(const BodySlot& slot) const {
-  uint32_t mask = 0;
-  auto group = static_cast<uint32_t>(GroupOf(slot));
-  for (int layer = 0; layer < LAYER_COUNT; ++layer)
-    if (group & (1u << layer)) mask |= PhysicsLayers::CollisionMask(layer).value;
-  return static_cast<int>(mask);
-}
-
-void PhysicsWorld::AddBodyToWorld(BodySlot& slot) {
-  if (slot.inWorld) return;
-  dynamics_->addRigidBody(slot.body.get(), GroupOf(slot), MaskOf(slot));
-  slot.inWorld = true;
-  if (!slot.rb->useGravity()) slot.body->setGravity(btVector3(0, 0, 0));
-  MarkJointsDirty(slot);
-}
-
-void PhysicsWorld::RemoveBodyFromWorld(BodySlot& slot) {
-  if (!slot.inWorld) return;
-  for (auto& joint : joints_)
-    if (joint->a == &slot || joint->b == &slot) DestroyJointConstraint(*joint);
-  dynamics_->removeRigidBody(slot.body.get());
-  slot.inWorld = false;
-}
-
-void PhysicsWorld::RebuildCompound(BodySlot& slot) {
-  Rigidbody& rb = *slot.rb;
-  const bool wasInWorld = slot.inWorld;
-  RemoveBodyFromWorld(slot);
-  while (slot.compound->getNumChildShapes() > 0)
-    slot.compound->removeChildShapeByIndex(slot.compound->getNumChildShapes() - 1);
-
-  const Transform& t = rb.transform();
-  const Vector3 bodyPosition = t.position();
-  const Quaternion bodyRotation = t.rotation();
-  const Quaternion inverseRotation = Quaternion::Inverse(bodyRotation);
-
-  struct Child {
-    ColliderSlot* slot;
-    Vector3 position;
-    Quaternion rotation;
-  };
-  std::vector<Child> children;
-  Vector3 weightedCentre{};
-  float totalVolume = 0;
-  for (ColliderSlot* collider : slot.colliders) {
-    collider->childIndex = -1;
-    if (collider->trigger) continue;
-    Collider& c = *collider->collider;
-    collider->unsupported = c.kind() == ColliderKind::Mesh && !rb.isKinematic();
-    if (collider->unsupported) {
-      Log::Warning("MeshCollider under a dynamic Rigidbody takes no part in the simulation", &c);
-      continue;
-    }
-    const Transform& ct = c.transform();
-    Vector3 scale = ct.lossyScale();
-    if (collider->shapeDirty || !collider->shape || !(scale == collider->builtScale))
-      BuildShape(*collider, scale);
-    collider->chain = ComputeChainKey(ct, &t);
-    collider->layer = c.layer();
-    if (!collider->shape) continue;
-    Vector3 position;
-    Quaternion rotation;
-    ShapePose(c, scale, position, rotation);
-    Child child{collider, inverseRotation * (position - bodyPosition), inverseRotation * rotation};
-    children.push_back(child);
-    weightedCentre += child.position * collider->volume;
-    totalVolume += collider->volume;
-    ++collider->version;
-  }
-  slot.comLocal = totalVolume > 0 ? weightedCentre / totalVolume : Vector3::Zero();
-
-  for (const Child& child : children) {
-    child.slot->childIndex = slot.compound->getNumChildShapes();
-    slot.compound->addChildShape(ToBt(child.position - slot.comLocal, child.rotation),
-                                 child.slot->shape.get());
-  }
-
-  const bool kinematic = rb.isKinematic();
-  const float mass = kinematic ? 0.0f : rb.mass();
-  btVector3 inertia(0, 0, 0);
-  btCollisionShape* shape = slot.emptyShape.get();
-  float minExtent = 0.5f;
-  slot.directShape = false;
-  if (!children.empty()) {
-    shape = slot.compound.get();
-    const Child& first = children.front();
-    bool single = children.size() == 1 && std::fabs(std::fabs(first.rotation.w) - 1.0f) < 1e-5f;
-    if (single && first.slot->shape->isConvex()) {
-      shape = first.slot->shape.get();
-      slot.directShape = true;
-    }
-    if (mass > 0) {
-      if (single)
-        first.slot->shape->calculateLocalInertia(mass, inertia);
-      else
-        slot.compound->calculateLocalInertia(mass, inertia);
-    }
-    btVector3 low, high;
-    slot.compound->getAabb(btTransform::getIdentity(), low, high);
-    btVector3 extent = high - low;
-    minExtent = std::max(MIN_EXTENT, extent[extent.minAxis()]);
-  } else if (mass > 0) {
-    float i = 0.4f * mass * 0.25f * 0.25f;  // a 0.25 m ball
-    inertia.setValue(i, i, i);
-  }
-  slot.body->setCollisionShape(shape);
-  slot.body->setMassProps(mass, inertia);
-  slot.body->updateInertiaTensor();
-  // Fast small bodies (flung blocks) would pass through thin floors between two steps.
-  slot.body->setCcdMotionThreshold(kinematic ? 0.0f : minExtent * 0.5f);
-  slot.body->setCcdSweptSphereRadius(minExtent * 0.4f);
-  slot.builtScale = t.lossyScale();
-  slot.compoundDirty = false;
-  PlaceBodyAtTransform(slot, true);
-  slot.chain = ComputeChainKey(t);
-  MarkJointsDirty(slot);
-  if (wasInWorld) AddBodyToWorld(slot);
-}
-
-void PhysicsWorld::RebuildBody(BodySlot& slot) {
-  btVector3 linear = slot.body->getLinearVelocity();
-  btVector3 angular = slot.body->getAngularVelocity();
-  RebuildCompound(slot);
-  slot.body->setLinearVelocity(linear);
-  slot.body->setAngularVelocity(angular);
-}
-
-void PhysicsWorld::PlaceBodyAtTransform(BodySlot& slot, bool teleport) {
-  const Transform& t = slot.rb->transform();
-  Quaternion rotation = t.rotation();
-  btTransform pose = ToBt(t.position() + rotation * slot.comLocal, rotation);
-  btRigidBody& body = *slot.body;
-  if (slot.rb->isKinematic() && !teleport) {
-    float jump = (pose.getOrigin() - body.getWorldTransform().getOrigin()).length();
-    teleport = jump > TELEPORT_DISTANCE;
-  }
-  if (teleport) {
-    body.setCenterOfMassTransform(pose);
-    body.setInterpolationWorldTransform(pose);
-  } else {
-    // Kinematic move: Bullet derives the body's velocity from the previous pose, so it pushes properly.
-    body.setWorldTransform(pose);
-  }
-  if (slot.inWorld) dynamics_->updateSingleAabb(&body);
-  body.activate(true);
-  ++slot.version;
-}
-
-void PhysicsWorld::ApplyBodySettings(BodySlot& slot) {
-  Rigidbody& rb = *slot.rb;
-  btRigidBody& body = *slot.body;
-  const bool kinematic = rb.isKinematic();
-  if (kinematic != slot.kinematicBuilt || !slot.inWorld) {
-    RemoveBodyFromWorld(slot);
-    if (kinematic != slot.kinematicBuilt) {
-      body.setLinearVelocity(btVector3(0, 0, 0));
-      body.setAngularVelocity(btVector3(0, 0, 0));
-    }
-    slot.kinematicBuilt = kinematic;
-    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    body.setCollisionFlags(flags);
-    RebuildCompound(slot);  // mass properties (and meshes) depend on the mode
-    if (kinematic) {
-      body.forceActivationState(ACTIVE_TAG);
-      slot.idleSyncs = 0;
-    } else {
-      body.forceActivationState(ACTIVE_TAG);
-      body.setDeactivationTime(0);
-    }
-  }
-  int flags = body.getFlags();
-  body.setFlags(rb.useGravity() ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
-  body.setGravity(rb.useGravity() ? dynamics_->getGravity() : btVector3(0, 0, 0));
-  body.setDamping(DampingFromDrag(rb.drag()), DampingFromDrag(rb.angularDrag()));
-  RigidbodyConstraints c = rb.constraints();
-  body.setLinearFactor(btVector3(HasConstraint(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
-                                 HasConstraint(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
-                                 HasConstraint(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f));
-  body.setAngularFactor(btVector3(HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
-                                  HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
-                                  HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
-  body.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
-  AddBodyToWorld(slot);
-  if (!kinematic) body.activate(true);
-}
-
-void PhysicsWorld::WriteBackBody(BodySlot& slot) {
-  Transform& t = slot.rb->transform();
-  const btTransform& pose = slot.body->getWorldTransform();
-  Quaternion rotation = FromBt(pose.getRotation()).Normalized();
-  t.SetPositionAndRotation(FromBt(pose.getOrigin()) - rotation * slot.comLocal, rotation);
-  slot.chain = ComputeChainKey(t);
-  ++slot.version;
-  for (ColliderSlot* collider : slot.colliders)
-    if (collider->HasOwnObject()) UpdateOwnObject(*collider, false);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Joints
-
-void PhysicsWorld::AddJoint(Joint& joint) {
-  if (joint.slot_) return;
-  auto slot = std::make_unique<JointSlot>();
-  slot->joint = &joint;
-  slot->world = this;
-  joint.slot_ = slot.get();
-  joints_.push_back(std::move(slot));
-  BuildJoint(*joint.slot_);
-}
-
-void PhysicsWorld::RemoveJoint(Joint& joint) {
-  JointSlot* slot = joint.slot_;
-  if (!slot) return;
-  DestroyJointConstraint(*slot);
-  joint.slot_ = nullptr;
-  std::erase_if(joints_, [&](const std::unique_ptr<JointSlot>& j) { return j.get() == slot; });
-}
-
-void PhysicsWorld::MarkJointChanged(Joint& joint) {
-  joint.framesValid_ = false;
-  if (joint.slot_) DestroyJointConstraint(*joint.slot_);
-}
-
-void PhysicsWorld::MarkJointsDirty(BodySlot& slot) {
-  for (auto& joint : joints_) {
-    if (joint->a != &slot && joint->b != &slot && joint->constraint) continue;
-    joint->dirty = true;
-  }
-}
-
-void PhysicsWorld::DestroyJointConstraint(JointSlot& slot) {
-  if (slot.constraint) dynamics_->removeConstraint(slot.constraint.get());
-  slot.constraint.reset();
-  slot.a = nullptr;
-  slot.b = nullptr;
-  slot.dirty = true;
-}
-
-void PhysicsWorld::BuildJoint(JointSlot& slot) {
-  DestroyJointConstraint(slot);
-  Joint& joint = *slot.joint;
-  Rigidbody* rbA = joint.gameObject().GetComponent<Rigidbody>();
-  Rigidbody* rbB = joint.connectedBody();
-  if (!rbA || !rbA->slot_ || !rbA->slot_->inWorld) return;  // waits for its body
-  if (rbB && (!rbB->slot_ || !rbB->slot_->inWorld)) return;
-  if (rbA == rbB) {
-    if (!joint.warnedSelf_) Log::Error("Joint connects a body to itself", &joint);
-    joint.warnedSelf_ = true;
-    return;
-  }
-  BodySlot& a = *rbA->slot_;
-  BodySlot* b = rbB ? rbB->slot_ : nullptr;
-
-  // The joint frame is fixed in each body the first time both exist, so later rebuilds (a body switching
-  // between kinematic and dynamic, say) keep the original rest pose.
-  const Transform& ta = rbA->transform();
-  if (!joint.framesValid_) {
-    Quaternion basis = Quaternion::Identity();
-    if (joint.kind() == JointKind::ConeTwist) {
-      auto& cone = static_cast<ConeTwistJoint&>(joint);
-      Vector3 x = cone.axis().Normalized();
-      if (x == Vector3::Zero()) x = Vector3::Right();
-      Vector3 y = Vector3::ProjectOnPlane(cone.swingAxis(), x).Normalized();
-      if (y == Vector3::Zero())
-        y = Vector3::Cross(std::fabs(x.y) < 0.9f ? Vector3::Up() : Vector3::Right(), x).Normalized();
-      basis = Quaternion::LookRotation(Vector3::Cross(x, y), y);
-    }
-    Vector3 scale = ta.lossyScale();
-    Vector3 anchorWorld = ta.position() + ta.rotation() * Vector3::Scale(joint.anchor(), scale);
-    Quaternion frameWorld = ta.rotation() * basis;
-    joint.framePositionA_ = Quaternion::Inverse(ta.rotation()) * (anchorWorld - ta.position());
-    joint.frameRotationA_ = basis;
-    if (rbB) {
-      const Transform& tb = rbB->transform();
-      joint.framePositionB_ = Quaternion::Inverse(tb.rotation()) * (anchorWorld - tb.position());
-      joint.frameRotationB_ = Quaternion::Inverse(tb.rotation()) * frameWorld;
-    } else {
-      joint.framePositionB_ = anchorWorld;
-      joint.frameRotationB_ = frameWorld;
-    }
-    joint.framesValid_ = true;
-  }
-  btTransform frameA = ToBt(joint.framePositionA_ - a.comLocal, joint.frameRotationA_);
-  btTransform frameB =
-      ToBt(joint.framePositionB_ - (b ? b->comLocal : Vector3::Zero()), joint.frameRotationB_);
-  btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
-
-  if (joint.kind() == JointKind::ConeTwist) {
-    // Bullet's own cone-twist constraint jitters for ever at small limits (knees, elbows) once the limb
-    // lies on the ground; a six-degree joint with the pivot locked and per-axis angle limits settles. Its
-    // angles decompose as x (twist), then y (swing 2), then z (swing 1); the middle one must stay short
-    // of 90 degrees.
-    auto& cone = static_cast<ConeTwistJoint&>(joint);
-    auto constraint =
-        std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, bodyB, frameA, frameB, RO_XYZ);
-    constraint->setLinearLowerLimit(btVector3(0, 0, 0));
-    constraint->setLinearUpperLimit(btVector3(0, 0, 0));
-    btVector3 limits(cone.twistLimit(), std::min(cone.swingLimit2(), MAX_MIDDLE_SWING), cone.swingLimit1());
-    limits *= Mathf::DEG_TO_RAD;
-    constraint->setAngularLowerLimit(-limits);
-    constraint->setAngularUpperLimit(limits);
-    slot.constraint = std::move(constraint);
-  } else {
-    slot.constraint = std::make_unique<btFixedConstraint>(*a.body, bodyB, frameA, frameB);
-  }
-  dynamics_->addConstraint(slot.constraint.get(), !joint.enableCollision());
-  slot.a = &a;
-  slot.b = b;
-  slot.dirty = false;
-  a.body->activate(true);
-  if (b) b->body->activate(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -792,6 +418,7 @@ void PhysicsWorld::AdoptExistingComponents() {
 
 void PhysicsWorld::RefreshFilters() {
   layersVersion_ = PhysicsLayers::Version();
+  CompactColliders();
   for (auto& collider : colliders_)
     if (collider->objectInWorld) {
       dynamics_->removeCollisionObject(collider->object.get());
@@ -807,6 +434,7 @@ void PhysicsWorld::RefreshFilters() {
 
 void PhysicsWorld::SyncTransforms() {
   if (PhysicsLayers::Version() != layersVersion_) RefreshFilters();
+  CompactColliders();
 
   for (size_t i = 0; i < colliders_.size(); ++i) {
     // Reads the scene object through the slot's own pointers: the collider itself is only touched when a
@@ -821,7 +449,7 @@ void PhysicsWorld::SyncTransforms() {
       continue;
     }
     if (slot.HasOwnObject()) {
-      ChainKey key = ComputeChainKey(slot.sceneObject->transform());
+      ChainKey key = WorldPoseKey(slot.sceneObject->transform());
       if (key.structure != slot.chain.structure) {
         BodySlot* body = FindBodyFor(*slot.collider);
         if (body != slot.body) {
@@ -848,7 +476,7 @@ void PhysicsWorld::SyncTransforms() {
   for (auto& owned : bodies_) {
     BodySlot& slot = *owned;
     const Transform& t = slot.sceneObject->transform();
-    ChainKey key = ComputeChainKey(t);
+    ChainKey key = WorldPoseKey(t);
     const bool moved = !(key == slot.chain);
     if (moved && !slot.compoundDirty && !(t.lossyScale() == slot.builtScale)) slot.compoundDirty = true;
     if (slot.compoundDirty) {
@@ -965,6 +593,7 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
 PhysicsStats PhysicsWorld::Stats() const {
   PhysicsStats stats;
   for (const auto& collider : colliders_) {
+    if (!collider) continue;  // a hole left by a removal
     if (collider->controller)
       ++stats.controllers;
     else if (collider->trigger)
@@ -984,7 +613,7 @@ PhysicsStats PhysicsWorld::Stats() const {
 
 void PhysicsWorld::AppendOutlines(std::vector<LineSegment>& lines) const {
   for (const auto& collider : colliders_)
-    collider->collider->AppendOutline(lines);
+    if (collider) collider->collider->AppendOutline(lines);
 }
 
 }  // namespace sky::detail

@@ -323,13 +323,37 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   return direction.Magnitude() > 0.05f;
 }
 
-bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) {
+const AutoplayBot::StageShortcuts& AutoplayBot::ShortcutsOf(LevelStage& stage) const {
+  for (const StageShortcuts& known : shortcuts_)
+    if (known.stage.Get() == &stage) return known;
+  // The stages of a rebuilt level are new; those of the old one are gone.
+  std::erase_if(shortcuts_, [](const StageShortcuts& known) { return !known.stage; });
+  StageShortcuts& found = shortcuts_.emplace_back();
+  found.stage = &stage;
+  for (Elevator* elevator : stage.gameObject().GetComponentsInChildren<Elevator>(true))
+    found.elevators.emplace_back(elevator);
+  for (Trampoline* trampoline : stage.gameObject().GetComponentsInChildren<Trampoline>(true))
+    found.trampolines.emplace_back(trampoline);
+  return found;
+}
+
+template <class T>
+std::vector<T*> AutoplayBot::ActiveOf(const std::vector<sky::Ref<T>>& list) {
+  std::vector<T*> active;
+  for (const sky::Ref<T>& entry : list)
+    if (T* component = entry.Get(); component != nullptr && component->gameObject().activeInHierarchy() &&
+                                    !component->IsDestroyRequested())
+      active.push_back(component);
+  return active;
+}
+
+bool AutoplayBot::LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) const {
   // The cabin that brought the player up stands on the stage below.
   const sky::Vector3 position = player.transform().position();
   LevelStage* below = sky::RaceStage(sky::RaceState::Current(), player.CurrentStageIndex() - 1);
   for (LevelStage* candidate : {&stage, below}) {
     if (candidate == nullptr) continue;
-    for (Elevator* elevator : candidate->gameObject().GetComponentsInChildren<Elevator>()) {
+    for (Elevator* elevator : ActiveOf(ShortcutsOf(*candidate).elevators)) {
       const sky::GameObject* end = elevator->end.Get();
       if (end == nullptr || FlatDistance(position, elevator->transform().position()) > ELEVATOR_CABIN_REACH ||
           position.y < elevator->transform().position().y + Elevator::HEIGHT_TOLERANCE)
@@ -353,9 +377,10 @@ bool AutoplayBot::ChooseShortcut(PlayerCharacter& player, LevelStage& stage, sky
     target = aim;
     found = true;
   };
-  for (Trampoline* trampoline : stage.gameObject().GetComponentsInChildren<Trampoline>())
+  const StageShortcuts& shortcuts = ShortcutsOf(stage);
+  for (Trampoline* trampoline : ActiveOf(shortcuts.trampolines))
     if (!trampoline->used) consider(trampoline->transform().position(), trampoline->transform().position());
-  for (Elevator* elevator : stage.gameObject().GetComponentsInChildren<Elevator>()) {
+  for (Elevator* elevator : ActiveOf(shortcuts.elevators)) {
     if (elevator->currentState != Elevator::State::DOWN || elevator->player) continue;
     // In through the start door: line up behind the cabin first.
     const sky::Vector3 centre = elevator->transform().position();

@@ -89,7 +89,18 @@ class AutoplayBot : public sky::Component {
   // before any bridge as a person would; false when there is none. Leaving an elevator's cabin at the top
   // comes first, whatever the stage.
   [[nodiscard]] bool ChooseShortcut(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) const;
-  [[nodiscard]] static bool LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target);
+  [[nodiscard]] bool LeaveElevator(PlayerCharacter& player, LevelStage& stage, sky::Vector3& target) const;
+  // The shortcuts under a stage, found once: props are part of the level template and never move in the
+  // hierarchy, so the lists (inactive ones included) stand until the stage is gone.
+  struct StageShortcuts {
+    sky::Ref<LevelStage> stage;
+    std::vector<sky::Ref<Elevator>> elevators;
+    std::vector<sky::Ref<Trampoline>> trampolines;
+  };
+  [[nodiscard]] const StageShortcuts& ShortcutsOf(LevelStage& stage) const;
+  // Those of the list that the stage's hierarchy has active now, in hierarchy order.
+  template <class T>
+  [[nodiscard]] static std::vector<T*> ActiveOf(const std::vector<sky::Ref<T>>& list);
 
   bool fingerDown_ = false;
   bool releaseTapNextFrame_ = false;
@@ -107,6 +118,7 @@ class AutoplayBot : public sky::Component {
   int phaseStage_ = -1;
   sky::Ref<CraftableBridge> bridge_;
   std::vector<sky::Ref<Dummy>> dummies_;
+  mutable std::vector<StageShortcuts> shortcuts_;
   sky::Vector3 lastCheckPosition_{};
   float lastCheckTime_ = 0;
   float sidestepUntil_ = -1;

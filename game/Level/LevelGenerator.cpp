@@ -178,18 +178,24 @@ void LevelGenerator::OnLoadLevel(LevelType levelType, int levelNumber) {
   StartRoutine(BakeRoutine());
 }
 
-// Pooled objects (keys, gems, power-ups) belong to their pool, not to the level: they go back instead of
-// down with the level root. One whose delayed return is pending only leaves the level; that return
-// completes it (returning it twice would hand it out twice).
+// Pooled objects (keys, gems, power-ups, extra blocks) belong to their pool, not to the level: they go back
+// instead of down with the level root. One whose delayed return is pending only leaves the level; that
+// return completes it (returning it twice would hand it out twice). Fresh copies of a pooled kind (the
+// laid-out blocks) have no template to be handed out by, so they go down with the level: returned, they
+// would only pile up inactive under the pool, level after level.
 void LevelGenerator::ReturnPooledObjects(sky::GameObject& root) {
   LevelPool* pool = LevelPool::instance.Get();
   if (pool == nullptr) return;
+  auto fromPool = [](const ReusableObject* reusable) {
+    return reusable != nullptr && !reusable->objectTemplate.IsEmpty();
+  };
   std::vector<ReusableObject*> outermost;
   for (ReusableObject* reusable : root.GetComponentsInChildren<ReusableObject>(true)) {
+    if (!fromPool(reusable)) continue;
     bool nested = false;
     for (const sky::Transform* t = reusable->transform().parent(); t != nullptr && t != &root.transform();
          t = t->parent())
-      nested = nested || t->gameObject().GetComponent<ReusableObject>() != nullptr;
+      nested = nested || fromPool(t->gameObject().GetComponent<ReusableObject>());
     if (!nested) outermost.push_back(reusable);
   }
   for (ReusableObject* reusable : outermost) {

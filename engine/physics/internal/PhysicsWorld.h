@@ -47,14 +47,20 @@ struct SlotTag {
   uint32_t version = 1;
 };
 
-// Identity of a transform and its parents, and their change counters, hashed.
+// What a slot last saw of a chain of transforms: it differs from a fresh key when a transform on the chain
+// changed or the chain was re-parented.
 struct ChainKey {
   uint64_t pose = 0;       // changes when any transform on the chain changes or the chain is re-parented
   uint64_t structure = 0;  // changes only when the chain is re-parented
   bool reachedStop = false;
   bool operator==(const ChainKey&) const = default;
 };
-[[nodiscard]] ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt = nullptr);
+// The chain from `transform` up to (not including) `stopAt`, its identities and change counters hashed: the
+// pose of an attached collider relative to its body, which the body's own moves leave alone.
+[[nodiscard]] ChainKey ComputeChainKey(const Transform& transform, const Transform* stopAt);
+// The whole chain up to the scene root, from the transform's own versions, which its parents' changes bump
+// (no walk up the chain): for colliders with an object of their own, and for bodies.
+[[nodiscard]] ChainKey WorldPoseKey(const Transform& transform);
 
 struct ColliderSlot : SlotTag {
   Collider* collider = nullptr;
@@ -79,8 +85,9 @@ struct ColliderSlot : SlotTag {
   // Own collision object: static solids, triggers and controllers. Null for solids attached to a body.
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
-  ChainKey chain;       // full chain for own objects; chain up to the body's transform for attached solids
-  int childIndex = -1;  // in the body's compound
+  ChainKey chain;        // full chain for own objects; chain up to the body's transform for attached solids
+  int childIndex = -1;   // in the body's compound
+  size_t listIndex = 0;  // in PhysicsWorld::colliders_, renumbered when the list is compacted
 
   [[nodiscard]] bool IsMoving() const { return body != nullptr || controller; }
   [[nodiscard]] bool HasOwnObject() const { return trigger || controller || body == nullptr; }
@@ -117,6 +124,12 @@ struct JointSlot {
   std::unique_ptr<btTypedConstraint> constraint;
   bool dirty = true;
 };
+
+// Shapes are never thinner than this (m), so that Bullet never sees a degenerate box.
+inline constexpr float MIN_EXTENT = 1e-3f;
+
+// World pose of a collider's shape: the transform's position plus the scaled centre, and its rotation.
+void ShapePose(const Collider& collider, Vector3 scale, Vector3& position, Quaternion& rotation);
 
 // World pose of a solid collider attached to a body.
 [[nodiscard]] inline btTransform AttachedPose(const BodySlot& body, const ColliderSlot& child) {
@@ -214,6 +227,7 @@ class PhysicsWorld {
  private:
   friend class TriggerPass;
   ColliderSlot* NewColliderSlot(Collider& collider);
+  void CompactColliders();
   void AttachCollider(ColliderSlot& slot, BodySlot* body);
   void DetachCollider(ColliderSlot& slot);
   [[nodiscard]] BodySlot* FindBodyFor(const Collider& collider) const;
@@ -248,7 +262,11 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
+  // Creation order, which is rising slot id. A removed collider leaves a hole, closed before the next walk
+  // over the list (CompactColliders), so that tearing down a level does not shift the list once per
+  // collider.
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  size_t colliderHoles_ = 0;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<std::unique_ptr<JointSlot>> joints_;
   uint32_t nextId_ = 1;

@@ -142,6 +142,44 @@ TEST_F(EventBusTest, PlainOwnersStayUntilRemovedAndSharedOwnersUntilTheyExpire) 
   EXPECT_EQ(bus->ListenerCount<Win>(), 0u);
 }
 
+// Level after level of blocks listen to a class that is seldom raised (a skin change) and are destroyed with
+// their level: their listeners must not pile up in between raises.
+TEST_F(EventBusTest, ListenersOfDestroyedOwnersDoNotPileUpWhileTheirEventIsNotRaised) {
+  auto* keeper = sky::GameObject::Create("Keeper");
+  int keeperCalls = 0;
+  EventManager::Listen<Win>(keeper, [&] { ++keeperCalls; });
+  for (int level = 0; level < 50; ++level) {
+    std::vector<sky::GameObject*> blocks;
+    for (int i = 0; i < 200; ++i) {
+      blocks.push_back(sky::GameObject::Create("Block"));
+      EventManager::Listen<Win>(blocks.back(), [] { ADD_FAILURE() << "a destroyed block was called"; });
+    }
+    for (sky::GameObject* block : blocks)
+      sky::GameObject::Destroy(block);
+    engine.StepFrames(1);
+    ASSERT_LE(bus->ListenerCount<Win>(), 2u * 200 + 64) << "level " << level;
+  }
+  bus->Call(Win(100, false, 0));
+  EXPECT_EQ(keeperCalls, 1);
+  EXPECT_EQ(bus->ListenerCount<Win>(), 1u);
+}
+
+// Registering many listeners for the class being raised sweeps nothing out of that raise: an owner
+// destroyed by an earlier callback is still called.
+TEST_F(EventBusTest, AnOwnerDestroyedDuringARaiseIsStillCalledHoweverManyListenersAreAdded) {
+  auto* doomed = sky::GameObject::Create("Doomed");
+  auto* owner = sky::GameObject::Create("Owner");
+  bool doomedCalled = false;
+  bus->AddListener<Init>(owner, std::function<void()>([&] {
+                           sky::GameObject::Destroy(doomed);
+                           for (int i = 0; i < 500; ++i)
+                             EventManager::Listen<Init>(sky::GameObject::Create("Late"), [] {});
+                         }));
+  bus->AddListener<Init>(doomed, std::function<void()>([&] { doomedCalled = true; }));
+  bus->Call<Init>();
+  EXPECT_TRUE(doomedCalled);
+}
+
 TEST_F(EventBusTest, WithoutPayloadADataListenerIsSkippedWithTheErrorAndTheOthersRun) {
   auto* owner = sky::GameObject::Create("Hud");
   auto* component = owner->AddComponent<Listener>();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -235,6 +236,39 @@ TEST_F(QueryTest, QueriesSeeMovedCollidersAfterTheNextSync) {
   rock->transform().SetLocalScale({3, 3, 3});
   Physics::SyncTransforms();
   EXPECT_TRUE(Physics::CheckSphere({0, 0.5f, -3.7f}, 0.1f));
+}
+
+// Removing colliders in the middle of the world's list (a level torn down) leaves the others where their
+// parents take them, and a body added later collects exactly the colliders still below it.
+TEST_F(QueryTest, CollidersLeftAfterOthersWereRemovedFollowTheirParentsAndJoinALaterBody) {
+  GameObject* row = Object("Row", {0, 5, 20});
+  std::vector<SphereCollider*> spheres;
+  for (int i = 0; i < 8; ++i) {
+    auto* sphere = Object("Ball", {static_cast<float>(i) * 2, 5, 20}, "Default", &row->transform())
+                       ->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.4f);
+    spheres.push_back(sphere);
+  }
+  Steps(1);
+  const int before = physics->Stats().staticColliders;
+  for (int i = 0; i < 8; i += 2)
+    spheres[static_cast<size_t>(i)]->SetEnabled(false);
+  EXPECT_EQ(physics->Stats().staticColliders, before - 4);
+  row->transform().SetPosition({0, 5, 30});
+  Steps(1);
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 now{static_cast<float>(i) * 2, 5, 30};
+    EXPECT_EQ(Physics::CheckSphere(now, 0.1f), i % 2 == 1) << "ball " << i;
+    EXPECT_FALSE(Physics::CheckSphere({now.x, 5, 20}, 0.1f)) << "ball " << i << " at its old place";
+  }
+
+  row->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(1);
+  EXPECT_EQ(physics->Stats().staticColliders, before - 8);  // the other four move with the body now
+  row->transform().SetPosition({0, 5, 40});
+  Steps(1);
+  for (int i = 1; i < 8; i += 2)
+    EXPECT_TRUE(Physics::CheckSphere({static_cast<float>(i) * 2, 5, 40}, 0.1f)) << "ball " << i;
 }
 
 TEST(QueryWithoutWorldTest, FindsNothingAndControllersStayPut) {

@@ -227,6 +227,46 @@ TEST_F(LevelGeneratorTest, PooledObjectsGoBackToThePoolWhenTheLevelIsReplaced) {
   EXPECT_EQ(pool->IdleCount(gemTemplate), 2u);
 }
 
+// The scene's block template: a pooled kind, of which the layout makes fresh copies.
+constexpr const char* REUSABLE_BRICK_TEMPLATE = R"({
+  "name": "Brick", "layer": "Collectible",
+  "components": [{"type": "Collectible", "block": "Model", "rb": "."}, {"type": "Rigidbody", "isKinematic": true},
+                 {"type": "ReusableObject"}],
+  "children": [{
+    "name": "Model", "layer": "Collectible",
+    "components": [
+      {"type": "Block", "colorable": {"meshRenderer": "Model", "materialIndex": 0}},
+      {"type": "MeshRenderer", "mesh": {"primitive": "Box", "size": [0.6, 0.3, 0.4]},
+       "material": {"shader": "Lit", "colors": {"_Color": "#ffffff"}}}
+    ]
+  }]
+})";
+
+TEST_F(LevelGeneratorTest, FiftyRebuildsLeaveAsManyObjectsAndPooledCopiesAsTheFirst) {
+  SetPoolTemplate(LevelPool::COLLECTIBLE_BRICK, REUSABLE_BRICK_TEMPLATE, "Test/ReusableBrick");
+  const sky::TemplateRef& brickTemplate = pool->pooledTemplates[LevelPool::COLLECTIBLE_BRICK].objectTemplate;
+  // Each level also hands out an extra block from the pool, as the rewarded offer does.
+  auto build = [&] {
+    if (!BuildLevel(LevelType::COMMON, 1)) return false;
+    LevelStage* stage = generator->GetStage(0);
+    if (stage == nullptr || pool->GetCollectibleBrickReusable(&stage->transform()) == nullptr) return false;
+    engine.Step();  // the old level's deferred destruction
+    return true;
+  };
+  ASSERT_TRUE(build()) << log.Dump();
+  ASSERT_FALSE(generator->GetStage(0)->collectibles.empty());
+  const size_t objects = engine.ObjectCount();
+  const int underPool = pool->transform().childCount();
+  for (int rebuild = 1; rebuild < 50; ++rebuild) {
+    ASSERT_TRUE(build()) << "rebuild " << rebuild << "\n" << log.Dump();
+    ASSERT_EQ(engine.ObjectCount(), objects) << "rebuild " << rebuild;
+    ASSERT_EQ(pool->transform().childCount(), underPool) << "rebuild " << rebuild;
+    // The extra block came back with the old level and went out again with the new one.
+    ASSERT_EQ(pool->IdleCount(brickTemplate), 0u) << "rebuild " << rebuild;
+  }
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << log.Dump();
+}
+
 TEST_F(LevelGeneratorTest, AMissingTemplateLeavesAnEmptyLevelRootAndAnError) {
   EXPECT_FALSE(BuildLevel(LevelType::COMMON, 99));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "MapsNew/Map99")) << log.Dump();
