@@ -1,6 +1,8 @@
 #include "tools/leveltool/LevelTemplateWriter.h"
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "tools/leveltool/JsonFormat.h"
 #include "tools/leveltool/LevelConstants.h"
@@ -53,8 +55,9 @@ struct Palette {
   const char* side;
 };
 
-// Grass and sand take turns from stage to stage; the podium stands on pale stone.
-constexpr Palette PALETTES[] = {{"#9BD770", "#79B257"}, {"#F2D58E", "#D6B56D"}, {"#E6E1F2", "#C4BCD9"}};
+// Grass and sand take turns from stage to stage; the podium stands on warm sandstone, which reads against
+// the blue-grey skyline and the pale sky (the validator checks every team colour against all of them).
+constexpr Palette PALETTES[] = {{"#A3CF86", "#5F8A46"}, {"#F2D58E", "#B8946E"}, {"#E0C9A6", "#B89C78"}};
 constexpr const char* PATCH_COLOR = "#CDBFA8";
 constexpr const char* SLIDE_DECK_COLOR = "#C9A27E";
 constexpr const char* PODIUM_COLORS[] = {"#FFC83D", "#4FC3F7", "#FF7A59"};
@@ -132,6 +135,46 @@ Json Link(const std::string& name, sky::Vector3 from, sky::Vector3 to) {
   return object;
 }
 
+Json Box(sky::Vector3 size);
+
+// A bridge's pieces start hidden, so nothing would show where it goes before anyone builds it: its lane,
+// drawn only (no collider, so it neither blocks nor shapes the navigation mesh), marks the way. A painted
+// strip leads to the foot, and a rail on each side runs from the foot to the top.
+Json LaneBox(const std::string& name, const char* material, sky::Vector3 center, sky::Vector3 size,
+             float pitch) {
+  Json object = Object(name);
+  object["position"] = Vec(center);
+  if (pitch != 0) object["rotation"] = Json::array({Number(pitch), 0, 0});
+  object["components"] =
+      Json::array({Json{{"type", "MeshRenderer"}, {"mesh", Box(size)}, {"material", material}}});
+  return object;
+}
+
+Json Lane(const BridgeLayout& bridge) {
+  const float climb = bridge.climb(), length = bridge.length();
+  const float railX = BRIDGE_WIDTH * 0.5f + LANE_RAIL_SIZE * 0.5f;
+  Json children =
+      Json::array({LaneBox("Mark", LANE_MARK_MATERIAL, {0, LANE_MARK_RAISE, -LANE_MARK_LENGTH * 0.5f},
+                           {BRIDGE_WIDTH, LANE_MARK_THICKNESS, LANE_MARK_LENGTH}, 0)});
+  for (const auto& [name, x] : {std::pair{"RailLeft", -railX}, std::pair{"RailRight", railX}}) {
+    if (bridge.ladder) {
+      // The rungs go straight up: so do the rails, from the ground to the top of the wall.
+      children.push_back(LaneBox(name, LANE_RAIL_MATERIAL, {x, climb * 0.5f, 0},
+                                 {LANE_RAIL_SIZE, climb, LANE_RAIL_SIZE}, 0));
+    } else {
+      // Along the steps' front edges, LANE_RAIL_HEIGHT above them; a negative pitch turns +z upwards.
+      const float slope = std::sqrt(climb * climb + length * length);
+      const float pitch = -std::atan2(climb, length) * 180.0f / std::numbers::pi_v<float>;
+      children.push_back(LaneBox(name, LANE_RAIL_MATERIAL,
+                                 {x, climb * 0.5f + LANE_RAIL_HEIGHT, length * 0.5f},
+                                 {LANE_RAIL_SIZE, LANE_RAIL_SIZE, slope}, pitch));
+    }
+  }
+  Json lane = Object("Lane");
+  lane["children"] = children;
+  return lane;
+}
+
 Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   const std::string name = "Bridge" + std::to_string(bridge.number);
   const std::string path = stagePath + "/" + name;
@@ -197,8 +240,8 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   if (bridge.yaw != 0) object["rotation"] = Yaw(bridge.yaw);
   object["components"] = components;
   const float endZ = ladder ? LADDER_END_Z : length + END_PAST_TOP;
-  Json children = Json::array(
-      {pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}), Marker("End", {0, climb, endZ}), gate});
+  Json children = Json::array({pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}),
+                               Marker("End", {0, climb, endZ}), gate, Lane(bridge)});
   if (ladder) {
     Json foot = Json::object();
     foot["template"] = LADDER_TEMPLATE;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Level/CharacterColorManager.h"
+#include "tools/leveltool/ColorContrast.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
 
@@ -213,6 +214,8 @@ LevelValidation ValidateLevelSequence(const std::string& assetsDir) {
       result.problems.push_back(FormatProblem(file, problem));
     ++result.templatesChecked;
   }
+  for (std::string& problem : CheckColourContrast(ReadContrastPalette(assetsDir, *levels, result.problems)))
+    result.problems.push_back(std::move(problem));
   return result;
 }
 
