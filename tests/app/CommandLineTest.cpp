@@ -29,6 +29,11 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(window.options->screenshotPath, "/tmp/s.png");
   EXPECT_EQ(window.options->scene, "Showcase");
   EXPECT_EQ(window.options->seed, -7);
+  EXPECT_EQ(window.options->fps, 60);  // the default
+
+  ParseResult fps = ParseCommandLine({"--fps", "10"});
+  ASSERT_TRUE(fps.options) << fps.error;
+  EXPECT_EQ(fps.options->fps, 10);
 }
 
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
@@ -53,6 +58,10 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--scene", "Moon"}, "--scene knows one scene: Showcase"},
       {{"--seed", "1.5"}, "--seed needs a whole number"},
       {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--fps"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "0"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "1001"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "29.97"}, "--fps needs a whole number of frames per second (1 to 1000)"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);
