@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -130,6 +131,48 @@ void BM_RaceStatistics(benchmark::State& state) {
   state.counters["undecided"] = undecided;
 }
 BENCHMARK(BM_RaceStatistics)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Not a timing: the bot's races at 10, 20, 30 and 60 frames per second of the virtual clock (--fps), on a
+// few levels and seeds: the win rate per frame rate, and how many races came out exactly as at 60 (same
+// winner, same race time to the physics step). The game runs its rules per physics step, so every race
+// should. Runs once.
+void BM_FrameRateTable(benchmark::State& state) {
+  constexpr int FRAME_RATES[] = {10, 20, 30, 60};
+  constexpr int TABLE_LEVELS[] = {1, 5, 12, 20, 28};
+  struct Row {
+    int races = 0, wins = 0, sameAsSixty = 0;
+  };
+  Row rows[std::size(FRAME_RATES)];
+  for (auto _ : state) {
+    for (int level : TABLE_LEVELS)
+      for (int seed : SEEDS) {
+        sky::test::RaceOutcome atSixty;
+        for (size_t f = std::size(FRAME_RATES); f-- > 0;) {
+          const sky::test::RaceOutcome race = sky::test::RunRace({.level = level,
+                                                                  .seed = seed,
+                                                                  .plan = RacePlan::BOT,
+                                                                  .timeLimit = RACE_TIME_LIMIT,
+                                                                  .fps = FRAME_RATES[f]});
+          if (FRAME_RATES[f] == 60) atSixty = race;
+          Row& row = rows[f];
+          ++row.races;
+          if (race.result == RaceResult::BOT_WON) ++row.wins;
+          // The race is watched once a shown frame, so its time is known to two of them.
+          if (race.result == atSixty.result &&
+              std::fabs(race.seconds - atSixty.seconds) <= 2.0f / static_cast<float>(FRAME_RATES[f]) + 1e-3f)
+            ++row.sameAsSixty;
+          std::printf("Map%d seed %d at %d fps: %s\n", level, seed, FRAME_RATES[f], race.Describe().c_str());
+        }
+      }
+  }
+  for (size_t f = 0; f < std::size(FRAME_RATES); ++f) {
+    const Row& row = rows[f];
+    std::printf("%d fps: bot won %d of %d races (%.0f%%), %d of %d as at 60 fps\n", FRAME_RATES[f], row.wins,
+                row.races, row.races > 0 ? 100.0 * row.wins / row.races : 0.0, row.sameAsSixty, row.races);
+    state.counters["wins" + std::to_string(FRAME_RATES[f])] = row.wins;
+  }
+}
+BENCHMARK(BM_FrameRateTable)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One frame of the full race on Map5: the bot running, collecting and building, five opponents gathering,
 // building and climbing, every block of every stage laid out. When the race ends the game boots into Map5
