@@ -132,5 +132,7 @@ constexpr float PODIUM_BLOCKS_Z = 1.5f;  // from the podium island's centre, awa
 constexpr float PODIUM_BLOCK_SIZE = 2.2f;
 constexpr float PODIUM_BLOCK_SPACING = 2.4f;
 constexpr float PODIUM_HEIGHTS[3] = {1.5f, 1.0f, 0.6f};  // first, second, third place
+constexpr float PODIUM_NUMBER_SIZE = 1.0f;   // the place's number on each block, at most this tall
+constexpr float PODIUM_NUMBER_LIFT = 0.02f;  // off the block's front face, so both show
 
 }  // namespace sky::leveltool

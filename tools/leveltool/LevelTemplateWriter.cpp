@@ -1,5 +1,6 @@
 #include "tools/leveltool/LevelTemplateWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -258,6 +259,22 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   return object;
 }
 
+// The place a podium block stands for, on its face towards the camera (text reads from its -z side).
+Json PlaceNumber(const BoxPart& block, size_t place) {
+  Json number = Object("Number");
+  number["position"] = Vec({0, 0, -block.size.z * 0.5f - PODIUM_NUMBER_LIFT});
+  number["components"] =
+      Json::array({Json{{"type", "TextMesh"},
+                        {"text", std::to_string(place)},
+                        {"characterSize", Number(std::min(PODIUM_NUMBER_SIZE, block.size.y * 0.8f))},
+                        {"anchor", "MiddleCenter"},
+                        {"alignment", "Center"},
+                        {"color", "#FFFFFF"},
+                        {"outlineWidth", 0.25},
+                        {"outlineColor", "#5A4A3A"}}});
+  return number;
+}
+
 Json Placed(const char* templatePath, const std::string& name, sky::Vector3 position) {
   Json object = Object(name);
   object["template"] = templatePath;
@@ -407,7 +424,9 @@ Json Podium(const PodiumLayout& podium) {
   blocks["layer"] = LAYER_GROUND;
   Json blockEntries = Json::array(), placeEntries = Json::array(), confettiEntries = Json::array();
   for (size_t rank = 0; rank < podium.places.size(); ++rank) {
-    blockEntries.push_back(Box(podium.blocks[rank], podium.island.palette));
+    Json block = Box(podium.blocks[rank], podium.island.palette);
+    block["children"] = Json::array({PlaceNumber(podium.blocks[rank], rank + 1)});
+    blockEntries.push_back(block);
     Json place = Marker(RANK_NAMES[rank], podium.places[rank]);
     place["rotation"] = Yaw(180);  // winners face the camera
     placeEntries.push_back(place);
