@@ -26,6 +26,7 @@
 #include "game/Level/SpawnArea.h"
 #include "game/Looks/SkinsMaterialManager.h"
 #include "game/Looks/StickFigureModel.h"
+#include "game/Names/NameLabels.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/Ladder.h"
 #include "game/Props/RotatingBlock.h"
@@ -69,6 +70,7 @@ void RegisterGameTypes() {
   sky::RequireComponentType<CameraController>("CameraController");
   sky::RequireComponentType<EnvironmentController>("EnvironmentController");
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
+  sky::RequireComponentType<sky::NameLabels>("NameLabels");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
 }
