@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,20 @@ using sky::test::RacePlan;
 using sky::test::RaceResult;
 
 constexpr int LEVELS = 30;
-constexpr int LEVELS_PER_GROUP = 10;
-// Two seeds keep the whole run within minutes; races that stall take the whole time limit.
+constexpr int LEVELS_PER_GROUP = 5;
+// Two seeds keep the whole run within minutes; races that stall take the whole time limit. The difficulty
+// curve is measured over seeds 1 to 10: SKYSTAIRS_RACE_SEEDS=10 (about a quarter of an hour).
 constexpr int SEEDS[] = {1, 2};
+constexpr int MAX_SEEDS = 100;
+
+std::vector<int> StatisticsSeeds() {
+  const char* text = std::getenv("SKYSTAIRS_RACE_SEEDS");
+  const int count = text != nullptr ? std::atoi(text) : 0;
+  if (count < 1 || count > MAX_SEEDS) return {std::begin(SEEDS), std::end(SEEDS)};
+  std::vector<int> seeds(static_cast<size_t>(count));
+  std::iota(seeds.begin(), seeds.end(), 1);
+  return seeds;
+}
 // Simulated seconds a race is watched: about twice the slowest race of the opponents alone.
 constexpr float RACE_TIME_LIMIT = 480.0f;
 
@@ -41,9 +54,9 @@ struct LevelStatistics {
   }
 };
 
-LevelStatistics PlayLevel(int level) {
+LevelStatistics PlayLevel(int level, const std::vector<int>& seeds) {
   LevelStatistics stats;
-  for (int seed : SEEDS) {
+  for (int seed : seeds) {
     // Watched on after a fall: the opponents race to the podium and the race time is a whole race's.
     const sky::test::RaceOutcome withBot = sky::test::RunRace(
         {.level = level, .seed = seed, .plan = RacePlan::BOT, .timeLimit = RACE_TIME_LIMIT});
@@ -87,10 +100,11 @@ LevelStatistics PlayLevel(int level) {
 // where the rise in difficulty shows. Runs once.
 void BM_RaceStatistics(benchmark::State& state) {
   std::vector<LevelStatistics> levels;
+  const std::vector<int> seeds = StatisticsSeeds();
   for (auto _ : state) {
     levels.clear();
     for (int level = 1; level <= LEVELS; ++level)
-      levels.push_back(PlayLevel(level));
+      levels.push_back(PlayLevel(level, seeds));
   }
   int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, shutOuts = 0, undecided = 0;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -101,22 +115,32 @@ void BM_RaceStatistics(benchmark::State& state) {
         i + 1, s.botWins, s.opponentWins, s.botFalls, s.botShutOuts, s.BotMean(), s.AloneMean(),
         s.aloneRaces > 0 ? s.aloneFastest : 0.0f, s.aloneSlowest,
         s.undecided > 0 ? ", undecided on seeds" : "", s.undecidedSeeds.c_str());
-    botRaces += static_cast<int>(std::size(SEEDS));
+    botRaces += static_cast<int>(seeds.size());
     botWins += s.botWins;
     opponentWins += s.opponentWins;
     botFalls += s.botFalls;
     shutOuts += s.botShutOuts;
     undecided += s.undecided;
   }
+  // The difficulty curve: the bot's win rate and the mean race time (with the bot) by groups of levels.
   std::string groups;
   for (size_t first = 0; first < levels.size(); first += LEVELS_PER_GROUP) {
     const size_t last = std::min(levels.size(), first + LEVELS_PER_GROUP);
-    float seconds = 0;
-    int races = 0;
+    float seconds = 0, botSeconds = 0;
+    int races = 0, wins = 0, botRaced = 0, botDecided = 0;
     for (size_t i = first; i < last; ++i) {
       seconds += levels[i].aloneSeconds;
       races += levels[i].aloneRaces;
+      wins += levels[i].botWins;
+      botRaced += static_cast<int>(seeds.size());
+      botSeconds += levels[i].botSeconds;
+      botDecided += levels[i].botRaces;
     }
+    std::printf(
+        "Curve Map%zu-%zu: bot won %d of %d (%.0f%%), race with the bot %.1f s, opponents alone %.1f s\n",
+        first + 1, last, wins, botRaced, botRaced > 0 ? 100.0 * wins / botRaced : 0.0,
+        botDecided > 0 ? botSeconds / static_cast<float>(botDecided) : 0.0f,
+        races > 0 ? seconds / static_cast<float>(races) : 0.0f);
     char group[96];
     std::snprintf(group, sizeof(group), ", Map%zu-%zu %.1f s", first + 1, last,
                   races > 0 ? seconds / static_cast<float>(races) : 0.0f);
