@@ -22,6 +22,7 @@
 #include "game/Level/LevelPool.h"
 #include "game/Level/LevelStage.h"
 #include "game/Level/NotCollectiblePlace.h"
+#include "game/Level/OpponentPace.h"
 #include "game/Level/Podium.h"
 #include "game/Level/SpawnArea.h"
 #include "game/Looks/SkinsMaterialManager.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
   sky::RequireComponentType<EnvironmentController>("EnvironmentController");
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
   sky::RequireComponentType<sky::NameLabels>("NameLabels");
+  sky::RequireComponentType<OpponentPace>("OpponentPace");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
 }

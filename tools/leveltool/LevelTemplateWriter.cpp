@@ -453,6 +453,12 @@ nlohmann::ordered_json BuildLevelTemplate(const LevelLayout& layout) {
   Json root = Object(layout.name);
   root["components"] = Json::array(
       {Json{{"type", "NavMeshSurface"}, {"layerMask", Json::array({LAYER_GROUND, LAYER_BRIDGE_PIECE})}}});
+  if (layout.opponentSpeed > 0 || layout.opponentAcceleration > 0) {
+    Json pace = {{"type", "OpponentPace"}};
+    if (layout.opponentSpeed > 0) pace["speed"] = Number(layout.opponentSpeed);
+    if (layout.opponentAcceleration > 0) pace["acceleration"] = Number(layout.opponentAcceleration);
+    root["components"].push_back(pace);
+  }
   // One surface over islands and bridge pieces: the pieces are under their stages, where a separate bridge
   // surface would find nothing to bake.
   Json children = Json::array();
