@@ -1,4 +1,4 @@
-#include "game/Names/NameLabels.h"
+#include "game/Characters/NameLabels.h"
 
 #include <algorithm>
 #include <cmath>

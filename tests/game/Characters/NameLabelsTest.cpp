@@ -1,6 +1,6 @@
 // Name labels on a 576 x 1280 screen: two at one spot (the player's stays, the other fades), one past the
 // right edge (moved back inside), one behind the camera (hidden).
-#include "game/Names/NameLabels.h"
+#include "game/Characters/NameLabels.h"
 
 #include <gtest/gtest.h>
 
