@@ -1,5 +1,6 @@
 #include "app/AppHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -161,7 +162,7 @@ bool AppHost::Boot() {
   if (window_) {
     engine_->UseRealClock();
   } else {
-    engine_->UseVirtualClock(1.0f / 60.0f);
+    engine_->UseVirtualClock(1.0f / static_cast<float>(options_.fps));
   }
   AddModules();
   if (!LoadFirstScene()) return false;
@@ -240,9 +241,53 @@ void AppHost::RunPendingCommands() {
     DebugConsole::Execute(line);
 }
 
+int AppHost::GameFramesDue() {
+  int64_t due = 0;
+  ++framesShown_;
+  if (engine_->UsesVirtualClock()) {
+    // Whole numbers: at 10 frames a second every shown frame runs exactly 6 game frames, never 5 or 7.
+    due = framesShown_ * GAME_FRAMES_PER_SECOND / options_.fps - gameFramesRun_;
+  } else {
+    auto seconds = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    double now = seconds();
+    if (lastRealClock_ < 0) lastRealClock_ = now - GAME_FRAME_SECONDS;
+    realSecondsPending_ += now - lastRealClock_;
+    if (realSecondsPending_ < GAME_FRAME_SECONDS) {
+      // A display faster than the game waits for the next game frame rather than show none.
+      std::this_thread::sleep_for(std::chrono::duration<double>(GAME_FRAME_SECONDS - realSecondsPending_));
+      const double woke = seconds();
+      realSecondsPending_ = std::max(realSecondsPending_ + woke - now, double(GAME_FRAME_SECONDS));
+      now = woke;
+    }
+    lastRealClock_ = now;
+    due = static_cast<int64_t>(realSecondsPending_ / GAME_FRAME_SECONDS);
+    realSecondsPending_ -= static_cast<double>(due) * GAME_FRAME_SECONDS;
+  }
+  if (due > MAX_CATCH_UP_FRAMES) {
+    if (!stallLogged_)
+      sky::Log::Info("AppHost: a frame took " + std::to_string(due) + " game frames; the game runs slower " +
+                     "than real time while frames take longer than " + std::to_string(MAX_CATCH_UP_FRAMES));
+    stallLogged_ = true;
+    gameFramesRun_ += due - MAX_CATCH_UP_FRAMES;  // the backlog is let go, not run later
+    due = MAX_CATCH_UP_FRAMES;
+  }
+  return static_cast<int>(due);
+}
+
 void AppHost::StepFrame() {
-  engine_->Step();
-  RunPendingCommands();
+  const int due = GameFramesDue();
+  sky::RenderModule* render = engine_->GetModule<sky::RenderModule>();
+  for (int frame = 0; frame < due && !engine_->QuitRequested(); ++frame) {
+    if (render != nullptr) render->skipDrawing = frame + 1 < due;
+    engine_->Step(GAME_FRAME_SECONDS);
+    ++gameFramesRun_;
+    // After each game frame, not each shown one: a command (the first level, say) then starts on the same
+    // game frame at any frame rate.
+    RunPendingCommands();
+  }
+  if (render != nullptr) render->skipDrawing = false;
 }
 
 bool AppHost::TakeScreenshot() {
@@ -253,7 +298,7 @@ bool AppHost::TakeScreenshot() {
     succeeded = ok;
     outcome = pathOrError;
   });
-  engine_->Step();
+  engine_->Step(GAME_FRAME_SECONDS);
   if (succeeded) {
     std::printf("Screenshot written to %s\n", outcome.c_str());
   } else {

@@ -34,8 +34,19 @@ class AppHost {
   bool Boot();
   // Runs until the frame or time limit, the window closing, or a quit request. Returns the exit code.
   int Run();
-  // One frame, with the developer commands run once start-up has finished.
+  // One frame shown (or, headless, one frame of the virtual clock at --fps): as many game frames of
+  // GAME_FRAME_SECONDS as the time since the last one holds, each followed by the developer commands once
+  // start-up has finished. The game always runs in the same frames, so a seed plays out the same at any
+  // frame rate.
   void StepFrame();
+
+  // The game's own frame: every rule that runs once a frame (the opponents' decisions and their random
+  // draws, the player's touch reading, tweens, the bot) runs at this fixed rate, whatever the display does.
+  static constexpr int GAME_FRAMES_PER_SECOND = 60;
+  static constexpr float GAME_FRAME_SECONDS = 1.0f / GAME_FRAMES_PER_SECOND;
+  // A shown frame catches up at most this many game frames (the engine's largest frame time, 1/3 s); a
+  // longer stall slows the game down, in a window and headless alike, rather than skip physics steps.
+  static constexpr int MAX_CATCH_UP_FRAMES = GAME_FRAMES_PER_SECOND / 3;
 
   [[nodiscard]] sky::Engine& engine() { return *engine_; }
   [[nodiscard]] sky::InputModule& input() { return *input_; }
@@ -62,6 +73,8 @@ class AppHost {
 
   // Holds the data folder before anything reads or writes it; released after the last save is written.
   bool LockDataFolder();
+  // Game frames due for this shown frame, capped (the stall is logged once).
+  [[nodiscard]] int GameFramesDue();
 
   AppOptions options_;
   sky::DataFolderLock dataFolderLock_;
@@ -74,6 +87,13 @@ class AppHost {
   std::vector<std::string> pendingCommands_;
   sky::Ref<AutoplayBot> bot_;
   int levelLoadFailuresAtBoot_ = 0;  // the count is per process; this run's are those after it
+  // Game frames run and frames shown, for the virtual clock's exact count; real seconds not yet run, for a
+  // window's clock.
+  int64_t gameFramesRun_ = 0;
+  int64_t framesShown_ = 0;
+  double realSecondsPending_ = 0;
+  double lastRealClock_ = -1;
+  bool stallLogged_ = false;
 };
 
 }  // namespace sky::app

@@ -48,7 +48,8 @@ std::string UsageText() {
          "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
          "args\"]\n"
          "                 [--window WxH] [--fullscreen] [--screenshot FILE] [--scene Showcase] [--seed N]\n"
-         "                 [--autoplay [idle]] [--level N] [--validate-levels] [--help]";
+         "                 [--autoplay [idle]] [--level N] [--fps N] [--validate-levels]\n"
+         "                 [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -111,6 +112,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         options.autoplayIdle = true;
         ++i;
       }
+    } else if (flag == "--fps") {
+      if (!value(text) || !ParseInt(text, options.fps) || options.fps < MIN_FPS || options.fps > MAX_FPS)
+        return fail("--fps needs a whole number of frames per second (" + std::to_string(MIN_FPS) + " to " +
+                    std::to_string(MAX_FPS) + ")");
     } else if (flag == "--validate-levels") {
       options.validateLevels = true;
     } else if (flag == "--level") {

@@ -8,6 +8,11 @@
 
 namespace sky::app {
 
+// A headless run's virtual clock: 60 frames per second unless --fps says otherwise, from 1 to 1000.
+constexpr int DEFAULT_FPS = 60;
+constexpr int MIN_FPS = 1;
+constexpr int MAX_FPS = 1000;
+
 struct AppOptions {
   bool headless = false;
   int frames = -1;        // -1: run until the window closes (windowed) or the demo ends (headless)
@@ -27,6 +32,7 @@ struct AppOptions {
   // Set by main() for a run without limits: headless, such a run is the autoplay demo.
   bool autoplayWhenHeadless = false;
   int level = 0;                // a common level to play first (0: the saved progress)
+  int fps = DEFAULT_FPS;        // frames per second of a headless run's virtual clock
   bool validateLevels = false;  // check every level the sequence can play, print the problems and exit
   bool showHelp = false;
 };

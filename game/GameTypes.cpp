@@ -14,6 +14,7 @@
 #include "game/Characters/Character.h"
 #include "game/Characters/CharacterCollector.h"
 #include "game/Characters/CharacterCraftor.h"
+#include "game/Characters/NameLabels.h"
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/RagdollController.h"
@@ -26,6 +27,7 @@
 #include "game/Islands/SpawnArea.h"
 #include "game/Level/Dummy.h"
 #include "game/Level/LevelGenerator.h"
+#include "game/Level/OpponentPace.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
 #include "game/Props/Elevator.h"
@@ -71,6 +73,8 @@ void RegisterGameTypes() {
   sky::RequireComponentType<CameraController>("CameraController");
   sky::RequireComponentType<EnvironmentController>("EnvironmentController");
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
+  sky::RequireComponentType<sky::NameLabels>("NameLabels");
+  sky::RequireComponentType<OpponentPace>("OpponentPace");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");
   sky::RequireComponentType<StickFigureModel>("StickFigureModel");
   // The ad network adapter.

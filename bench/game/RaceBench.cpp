@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,20 @@ using sky::test::RacePlan;
 using sky::test::RaceResult;
 
 constexpr int LEVELS = 30;
-constexpr int LEVELS_PER_GROUP = 10;
-// Two seeds keep the whole run within minutes; races that stall take the whole time limit.
+constexpr int LEVELS_PER_GROUP = 5;
+// Two seeds keep the whole run within minutes; races that stall take the whole time limit. The difficulty
+// curve is measured over seeds 1 to 10: SKYSTAIRS_RACE_SEEDS=10 (about a quarter of an hour).
 constexpr int SEEDS[] = {1, 2};
+constexpr int MAX_SEEDS = 100;
+
+std::vector<int> StatisticsSeeds() {
+  const char* text = std::getenv("SKYSTAIRS_RACE_SEEDS");
+  const int count = text != nullptr ? std::atoi(text) : 0;
+  if (count < 1 || count > MAX_SEEDS) return {std::begin(SEEDS), std::end(SEEDS)};
+  std::vector<int> seeds(static_cast<size_t>(count));
+  std::iota(seeds.begin(), seeds.end(), 1);
+  return seeds;
+}
 // Simulated seconds a race is watched: about twice the slowest race of the opponents alone.
 constexpr float RACE_TIME_LIMIT = 480.0f;
 
@@ -40,9 +54,9 @@ struct LevelStatistics {
   }
 };
 
-LevelStatistics PlayLevel(int level) {
+LevelStatistics PlayLevel(int level, const std::vector<int>& seeds) {
   LevelStatistics stats;
-  for (int seed : SEEDS) {
+  for (int seed : seeds) {
     // Watched on after a fall: the opponents race to the podium and the race time is a whole race's.
     const sky::test::RaceOutcome withBot = sky::test::RunRace(
         {.level = level, .seed = seed, .plan = RacePlan::BOT, .timeLimit = RACE_TIME_LIMIT});
@@ -86,10 +100,11 @@ LevelStatistics PlayLevel(int level) {
 // where the rise in difficulty shows. Runs once.
 void BM_RaceStatistics(benchmark::State& state) {
   std::vector<LevelStatistics> levels;
+  const std::vector<int> seeds = StatisticsSeeds();
   for (auto _ : state) {
     levels.clear();
     for (int level = 1; level <= LEVELS; ++level)
-      levels.push_back(PlayLevel(level));
+      levels.push_back(PlayLevel(level, seeds));
   }
   int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, shutOuts = 0, undecided = 0;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -100,22 +115,32 @@ void BM_RaceStatistics(benchmark::State& state) {
         i + 1, s.botWins, s.opponentWins, s.botFalls, s.botShutOuts, s.BotMean(), s.AloneMean(),
         s.aloneRaces > 0 ? s.aloneFastest : 0.0f, s.aloneSlowest,
         s.undecided > 0 ? ", undecided on seeds" : "", s.undecidedSeeds.c_str());
-    botRaces += static_cast<int>(std::size(SEEDS));
+    botRaces += static_cast<int>(seeds.size());
     botWins += s.botWins;
     opponentWins += s.opponentWins;
     botFalls += s.botFalls;
     shutOuts += s.botShutOuts;
     undecided += s.undecided;
   }
+  // The difficulty curve: the bot's win rate and the mean race time (with the bot) by groups of levels.
   std::string groups;
   for (size_t first = 0; first < levels.size(); first += LEVELS_PER_GROUP) {
     const size_t last = std::min(levels.size(), first + LEVELS_PER_GROUP);
-    float seconds = 0;
-    int races = 0;
+    float seconds = 0, botSeconds = 0;
+    int races = 0, wins = 0, botRaced = 0, botDecided = 0;
     for (size_t i = first; i < last; ++i) {
       seconds += levels[i].aloneSeconds;
       races += levels[i].aloneRaces;
+      wins += levels[i].botWins;
+      botRaced += static_cast<int>(seeds.size());
+      botSeconds += levels[i].botSeconds;
+      botDecided += levels[i].botRaces;
     }
+    std::printf(
+        "Curve Map%zu-%zu: bot won %d of %d (%.0f%%), race with the bot %.1f s, opponents alone %.1f s\n",
+        first + 1, last, wins, botRaced, botRaced > 0 ? 100.0 * wins / botRaced : 0.0,
+        botDecided > 0 ? botSeconds / static_cast<float>(botDecided) : 0.0f,
+        races > 0 ? seconds / static_cast<float>(races) : 0.0f);
     char group[96];
     std::snprintf(group, sizeof(group), ", Map%zu-%zu %.1f s", first + 1, last,
                   races > 0 ? seconds / static_cast<float>(races) : 0.0f);
@@ -130,6 +155,48 @@ void BM_RaceStatistics(benchmark::State& state) {
   state.counters["undecided"] = undecided;
 }
 BENCHMARK(BM_RaceStatistics)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Not a timing: the bot's races at 10, 20, 30 and 60 frames per second of the virtual clock (--fps), on a
+// few levels and seeds: the win rate per frame rate, and how many races came out exactly as at 60 (same
+// winner, same race time to the physics step). The game runs its rules per physics step, so every race
+// should. Runs once.
+void BM_FrameRateTable(benchmark::State& state) {
+  constexpr int FRAME_RATES[] = {10, 20, 30, 60};
+  constexpr int TABLE_LEVELS[] = {1, 5, 12, 20, 28};
+  struct Row {
+    int races = 0, wins = 0, sameAsSixty = 0;
+  };
+  Row rows[std::size(FRAME_RATES)];
+  for (auto _ : state) {
+    for (int level : TABLE_LEVELS)
+      for (int seed : SEEDS) {
+        sky::test::RaceOutcome atSixty;
+        for (size_t f = std::size(FRAME_RATES); f-- > 0;) {
+          const sky::test::RaceOutcome race = sky::test::RunRace({.level = level,
+                                                                  .seed = seed,
+                                                                  .plan = RacePlan::BOT,
+                                                                  .timeLimit = RACE_TIME_LIMIT,
+                                                                  .fps = FRAME_RATES[f]});
+          if (FRAME_RATES[f] == 60) atSixty = race;
+          Row& row = rows[f];
+          ++row.races;
+          if (race.result == RaceResult::BOT_WON) ++row.wins;
+          // The race is watched once a shown frame, so its time is known to two of them.
+          if (race.result == atSixty.result &&
+              std::fabs(race.seconds - atSixty.seconds) <= 2.0f / static_cast<float>(FRAME_RATES[f]) + 1e-3f)
+            ++row.sameAsSixty;
+          std::printf("Map%d seed %d at %d fps: %s\n", level, seed, FRAME_RATES[f], race.Describe().c_str());
+        }
+      }
+  }
+  for (size_t f = 0; f < std::size(FRAME_RATES); ++f) {
+    const Row& row = rows[f];
+    std::printf("%d fps: bot won %d of %d races (%.0f%%), %d of %d as at 60 fps\n", FRAME_RATES[f], row.wins,
+                row.races, row.races > 0 ? 100.0 * row.wins / row.races : 0.0, row.sameAsSixty, row.races);
+    state.counters["wins" + std::to_string(FRAME_RATES[f])] = row.wins;
+  }
+}
+BENCHMARK(BM_FrameRateTable)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One frame of the full race on Map5: the bot running, collecting and building, five opponents gathering,
 // building and climbing, every block of every stage laid out. When the race ends the game boots into Map5

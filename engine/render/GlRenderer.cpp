@@ -668,7 +668,9 @@ void GlRenderer::Draw(const DrawItem& item, const RenderView& view, bool blended
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
+  if (!m.depthTest) glDisable(GL_DEPTH_TEST);
   DrawElements(*item.mesh, item.range);
+  if (!m.depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::DrawOutlines(const RenderView& view) {

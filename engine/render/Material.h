@@ -53,6 +53,8 @@ class Material {
   CullMode cull = CullMode::Back;
   // Later queues draw later; ties keep the usual order (opaque front to back, blended back to front).
   int renderQueue = 0;
+  // False: drawn over whatever is already drawn (labels over the world), and never hiding what follows.
+  bool depthTest = true;
 
   [[nodiscard]] Color color() const { return GetColor(COLOR); }
   void SetColor(Color c) { SetColor(COLOR, c); }

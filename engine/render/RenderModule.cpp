@@ -292,6 +292,12 @@ void RenderModule::BuildView(Camera& camera, RenderView& view) {
 }
 
 void RenderModule::OnRender() {
+  if (skipDrawing) {
+    lines_.vertices.clear();
+    lines_.colors.clear();
+    lines_.indices.clear();
+    return;
+  }
   if (renderer_->IsNull() && !buildViewsWithoutRenderer) {
     FinishScreenshots();
     lines_.vertices.clear();

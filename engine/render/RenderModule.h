@@ -23,6 +23,9 @@ class RenderModule final : public EngineModule {
   // With the null renderer nothing is drawn, so a headless game may skip building the views and overlays
   // altogether (screenshot requests are still answered). Tests that count what would be drawn keep it on.
   bool buildViewsWithoutRenderer = true;
+  // A catch-up frame (the host runs several game frames for one it shows) draws nothing; only the last
+  // one, whose picture is shown, does. Screenshots asked for meanwhile wait for that drawn frame.
+  bool skipDrawing = false;
   ~RenderModule() override;
 
   // The render module of the current engine, or null.

@@ -424,7 +424,8 @@ SKY_STRUCT(Material) {
       .Add("shader", &Material::shader)
       .Add("blend", &Material::blend)
       .Add("cull", &Material::cull)
-      .Add("renderQueue", &Material::renderQueue);
+      .Add("renderQueue", &Material::renderQueue)
+      .Add("depthTest", &Material::depthTest);
   // Through the setters, so the version moves on and caches see the change.
   AddProperty(
       fields, "colors",
@@ -562,7 +563,8 @@ SKY_COMPONENT(TextMesh, "TextMesh") {
       .Add("alignment", &TextMesh::alignment)
       .Add("billboard", &TextMesh::billboard)
       .Add("outlineWidth", &TextMesh::outlineWidth)
-      .Add("outlineColor", &TextMesh::outlineColor);
+      .Add("outlineColor", &TextMesh::outlineColor)
+      .Add("overWorld", &TextMesh::overWorld);
 }
 
 SKY_COMPONENT(Outline, "Outline") {

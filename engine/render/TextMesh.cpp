@@ -125,6 +125,8 @@ const MaterialPtr& TextMesh::RenderMaterial() {
     material_->blend = BlendMode::Transparent;
     material_->cull = CullMode::Off;
   }
+  material_->depthTest = !overWorld;
+  material_->renderQueue = overWorld ? OVER_WORLD_QUEUE : 0;
   const FontPtr& f = ResolvedFont();
   if (f && material_->mainTexture().image != f->Atlas())
     material_->SetTexture(Material::MAIN_TEXTURE, {f->Atlas(), 0});

@@ -35,6 +35,10 @@ class TextMesh : public Component {
   // An outline around the glyphs, in distance-field units (0 none, up to about 0.4).
   float outlineWidth = 0;
   Color outlineColor = Color::Black();
+  // Drawn after and over the whole world, never behind it: names over characters stay readable behind a
+  // tall stack or a bridge.
+  bool overWorld = false;
+  static constexpr int OVER_WORLD_QUEUE = 4000;
 
   // Glyph quads in local space (positions in the xy plane, UVs into the font atlas, the colour per vertex),
   // rebuilt only when the text, font, size, spacing, anchor or alignment changed.

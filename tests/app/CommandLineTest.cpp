@@ -29,6 +29,11 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(window.options->screenshotPath, "/tmp/s.png");
   EXPECT_EQ(window.options->scene, "Showcase");
   EXPECT_EQ(window.options->seed, -7);
+  EXPECT_EQ(window.options->fps, 60);  // the default
+
+  ParseResult fps = ParseCommandLine({"--fps", "10"});
+  ASSERT_TRUE(fps.options) << fps.error;
+  EXPECT_EQ(fps.options->fps, 10);
 }
 
 constexpr const char* FRAMES_ERROR = "--frames needs a whole number of frames (0 to 100000000)";
@@ -75,6 +80,10 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--level", "1000001"}, LEVEL_ERROR},
       {{"--level", "2147483647"}, LEVEL_ERROR},
       {{"--level", "2147483648"}, LEVEL_ERROR},
+      {{"--fps"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "0"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "1001"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--fps", "29.97"}, "--fps needs a whole number of frames per second (1 to 1000)"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);

@@ -12,11 +12,15 @@
 namespace sky::test {
 namespace {
 
+// A second at the highest frame rate the command line allows, times the longest race: the loop's cap.
+constexpr int MAX_FRAMES = 1000 * 600;
+
 // Steps frames until `done` holds or `seconds` of simulated time have passed; whether it holds.
 template <class Done>
 bool StepUntil(TestApp& app, Done done, float seconds) {
-  const int frames = static_cast<int>(seconds / RACE_FRAME_SECONDS);
-  for (int i = 0; i < frames && !done(); ++i)
+  // Game time, not a frame count: the same seconds at any frame rate.
+  const float until = Time::unscaledTime() + seconds;
+  for (int i = 0; i < MAX_FRAMES && Time::unscaledTime() < until && !done(); ++i)
     app.host().StepFrame();
   return done();
 }
@@ -49,12 +53,13 @@ std::string RaceOutcome::Describe() const {
   return text;
 }
 
-std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot) {
+std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot, int fps) {
   sky::app::AppOptions options;
   options.autoplay = true;
   options.autoplayIdle = idleBot;
   options.level = level;
   options.seed = seed;
+  options.fps = fps;
   auto app = std::make_unique<TestApp>(options);
   if (!app->Boot()) return nullptr;
   if (!StepUntil(
@@ -74,7 +79,7 @@ bool AnOpponentWon() {
 
 RaceOutcome RunRace(const RaceSetup& setup) {
   RaceOutcome outcome;
-  auto app = BootIntoRace(setup.level, setup.seed, setup.plan != RacePlan::BOT);
+  auto app = BootIntoRace(setup.level, setup.seed, setup.plan != RacePlan::BOT, setup.fps);
   const LevelGenerator* generator = LevelGenerator::instance.Get();
   if (!app || generator == nullptr || !generator->Race().player) return outcome;
   // The player lives as long as the app: the level is not rebuilt while the race is watched.

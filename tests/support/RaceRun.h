@@ -32,6 +32,7 @@ struct RaceSetup {
   float timeLimit = 240.0f;  // simulated seconds from the start of play
   // A fallen bot has lost; stopping there saves the rest of the race when only the bot's result matters.
   bool stopWhenBotFalls = false;
+  int fps = 60;  // the virtual clock's frames per second (--fps)
 };
 
 struct RaceOutcome {
@@ -47,13 +48,12 @@ struct RaceOutcome {
   [[nodiscard]] std::string Describe() const;
 };
 
-inline constexpr float RACE_FRAME_SECONDS = 1.0f / 60.0f;
 // Simulated seconds from boot to play: the bot taps half a second after the level is ready.
 inline constexpr float RACE_START_TIME_LIMIT = 30.0f;
 
 // Boots the game on `level` with the autoplay bot (idle: it only taps to start) and steps until play begins;
 // null when it does not.
-[[nodiscard]] std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot);
+[[nodiscard]] std::unique_ptr<TestApp> BootIntoRace(int level, int seed, bool idleBot, int fps = 60);
 
 // Whether an opponent of the current level stands on the podium as the winner.
 [[nodiscard]] bool AnOpponentWon();

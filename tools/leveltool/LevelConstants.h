@@ -53,6 +53,15 @@ constexpr float LANDING_WIDTH = 3.0f;
 constexpr float LANDING_OVERLAP = 1.0f;
 constexpr float LANDING_MIN_LENGTH = 2.5f;
 
+// The lane that shows where a bridge goes before it is built (assets/Materials/BridgeLane*.json).
+constexpr const char* LANE_RAIL_MATERIAL = "Materials/BridgeLaneRail";
+constexpr const char* LANE_MARK_MATERIAL = "Materials/BridgeLaneMark";
+constexpr float LANE_RAIL_SIZE = 0.12f;   // the rails' square cross-section, just outside the steps
+constexpr float LANE_RAIL_HEIGHT = 0.6f;  // above the steps' edge: a hand rail, clear of the blocks
+constexpr float LANE_MARK_LENGTH = 2.0f;  // the painted strip in front of the foot
+constexpr float LANE_MARK_THICKNESS = 0.02f;
+constexpr float LANE_MARK_RAISE = 0.011f;  // just above the ground, so both show
+
 // ---- ladder bridges -------------------------------------------------------------------------------------
 // The rungs are pieces stacked RISE apart straight up from the foot, their front face at the foot; the
 // climber hangs 0.68 in front of them, close enough for its building sphere to reach each rung before it
@@ -123,5 +132,7 @@ constexpr float PODIUM_BLOCKS_Z = 1.5f;  // from the podium island's centre, awa
 constexpr float PODIUM_BLOCK_SIZE = 2.2f;
 constexpr float PODIUM_BLOCK_SPACING = 2.4f;
 constexpr float PODIUM_HEIGHTS[3] = {1.5f, 1.0f, 0.6f};  // first, second, third place
+constexpr float PODIUM_NUMBER_SIZE = 1.0f;   // the place's number on each block, at most this tall
+constexpr float PODIUM_NUMBER_LIFT = 0.02f;  // off the block's front face, so both show
 
 }  // namespace sky::leveltool

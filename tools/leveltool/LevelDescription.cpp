@@ -22,7 +22,7 @@ struct Keyword {
 
 const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> keywords = {
-      {"level", {"name", "characters"}, {}},
+      {"level", {"name", "characters", "opponentspeed", "opponentacceleration"}, {}},
       {"stage", {"width", "depth", "x", "climb"}, {}},
       {"bridge", {"x", "dir", "angle"}, {"canreturn", "playeronly", "ladder"}},
       {"elevator", {"x"}, {}},
@@ -287,6 +287,9 @@ class DescriptionReader {
       }
     }
     s.Integer("characters", 1, MAX_CHARACTERS, level_.characters);
+    s.Number("opponentspeed", MIN_OPPONENT_SPEED, MAX_OPPONENT_SPEED, false, 0, level_.opponentSpeed);
+    s.Number("opponentacceleration", MIN_OPPONENT_ACCELERATION, MAX_OPPONENT_ACCELERATION, false, 0,
+             level_.opponentAcceleration);
   }
 
   void ReadStage(Statement& s) {

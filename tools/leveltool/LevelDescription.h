@@ -3,6 +3,7 @@
 // flags; '#' starts a comment. Lengths are metres; x runs across the level, z along it (+z is forward).
 //
 //   level name=Map3 characters=4          # once, first: the root's name and the number of characters
+//   level characters=6 opponentspeed=9 opponentacceleration=40  # the opponents' pace on this level
 //   stage width=16 depth=14 climb=3.5     # an island; its bridges climb 3.5 m (14 steps) to what follows
 //   bridge x=-4                           # a bridge from the stage's front edge, x from the stage centre
 //   bridge x=4 dir=right angle=20         # turned 20° to the right, still climbing towards +z
@@ -89,7 +90,17 @@ struct LevelDescription {
   std::vector<StageDescription> stages;
   PodiumDescription podium;
   bool water = false;
+  // The opponents' pace on this level (metres per second, and per second squared); 0: the opponent
+  // template's. The difficulty curve is authored here.
+  float opponentSpeed = 0;
+  float opponentAcceleration = 0;
 };
+
+// Far below the player's 12.5 m/s is no race; far above it no navigation agent keeps to its path.
+constexpr float MIN_OPPONENT_SPEED = 2;
+constexpr float MAX_OPPONENT_SPEED = 14;
+constexpr float MIN_OPPONENT_ACCELERATION = 5;
+constexpr float MAX_OPPONENT_ACCELERATION = 100;
 
 constexpr int MAX_CHARACTERS = 6;  // the player and one opponent per free team colour
 constexpr int MAX_LINE_LENGTH = 1000;

@@ -76,6 +76,8 @@ class Layouter {
     LevelLayout out;
     out.name = level_.name;
     out.characters = level_.characters;
+    out.opponentSpeed = level_.opponentSpeed;
+    out.opponentAcceleration = level_.opponentAcceleration;
     int inputs = level_.characters;
     float top = 0;
     float backEdge = -level_.stages.front().depth * 0.5f;

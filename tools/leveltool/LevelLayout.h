@@ -125,6 +125,7 @@ struct LevelLayout {
   std::vector<StageLayout> stages;
   PodiumLayout podium;
   bool water = false;
+  float opponentSpeed = 0, opponentAcceleration = 0;  // 0: the opponent template's
 };
 
 // Lays the level out. Problems (a bridge off its stage, bridges running into each other, a bridge top that

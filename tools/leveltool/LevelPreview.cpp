@@ -77,7 +77,7 @@ void AddLightAndCamera(sky::GameObject& level, bool fromStart) {
   sky::Camera* camera = eye->AddComponent<sky::Camera>();
   camera->fieldOfView = 52;
   camera->farClipPlane = 400;
-  camera->backgroundColor = sky::Color::FromHex(0xCFE8F7);
+  camera->backgroundColor = sky::Color::FromHex(0xB8DDF4);
   if (fromStart) {
     // Behind the first stage, about where the game's camera starts.
     eye->transform().SetPosition({0, 9, min.z - 8});

@@ -1,6 +1,9 @@
 #include "tools/leveltool/LevelTemplateWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "tools/leveltool/JsonFormat.h"
 #include "tools/leveltool/LevelConstants.h"
@@ -53,8 +56,9 @@ struct Palette {
   const char* side;
 };
 
-// Grass and sand take turns from stage to stage; the podium stands on pale stone.
-constexpr Palette PALETTES[] = {{"#9BD770", "#79B257"}, {"#F2D58E", "#D6B56D"}, {"#E6E1F2", "#C4BCD9"}};
+// Grass and sand take turns from stage to stage; the podium stands on warm sandstone, which reads against
+// the blue-grey skyline and the pale sky (the validator checks every team colour against all of them).
+constexpr Palette PALETTES[] = {{"#A3CF86", "#5F8A46"}, {"#F2D58E", "#B8946E"}, {"#E0C9A6", "#B89C78"}};
 constexpr const char* PATCH_COLOR = "#CDBFA8";
 constexpr const char* SLIDE_DECK_COLOR = "#C9A27E";
 constexpr const char* PODIUM_COLORS[] = {"#FFC83D", "#4FC3F7", "#FF7A59"};
@@ -132,6 +136,46 @@ Json Link(const std::string& name, sky::Vector3 from, sky::Vector3 to) {
   return object;
 }
 
+Json Box(sky::Vector3 size);
+
+// A bridge's pieces start hidden, so nothing would show where it goes before anyone builds it: its lane,
+// drawn only (no collider, so it neither blocks nor shapes the navigation mesh), marks the way. A painted
+// strip leads to the foot, and a rail on each side runs from the foot to the top.
+Json LaneBox(const std::string& name, const char* material, sky::Vector3 center, sky::Vector3 size,
+             float pitch) {
+  Json object = Object(name);
+  object["position"] = Vec(center);
+  if (pitch != 0) object["rotation"] = Json::array({Number(pitch), 0, 0});
+  object["components"] =
+      Json::array({Json{{"type", "MeshRenderer"}, {"mesh", Box(size)}, {"material", material}}});
+  return object;
+}
+
+Json Lane(const BridgeLayout& bridge) {
+  const float climb = bridge.climb(), length = bridge.length();
+  const float railX = BRIDGE_WIDTH * 0.5f + LANE_RAIL_SIZE * 0.5f;
+  Json children =
+      Json::array({LaneBox("Mark", LANE_MARK_MATERIAL, {0, LANE_MARK_RAISE, -LANE_MARK_LENGTH * 0.5f},
+                           {BRIDGE_WIDTH, LANE_MARK_THICKNESS, LANE_MARK_LENGTH}, 0)});
+  for (const auto& [name, x] : {std::pair{"RailLeft", -railX}, std::pair{"RailRight", railX}}) {
+    if (bridge.ladder) {
+      // The rungs go straight up: so do the rails, from the ground to the top of the wall.
+      children.push_back(LaneBox(name, LANE_RAIL_MATERIAL, {x, climb * 0.5f, 0},
+                                 {LANE_RAIL_SIZE, climb, LANE_RAIL_SIZE}, 0));
+    } else {
+      // Along the steps' front edges, LANE_RAIL_HEIGHT above them; a negative pitch turns +z upwards.
+      const float slope = std::sqrt(climb * climb + length * length);
+      const float pitch = -std::atan2(climb, length) * 180.0f / std::numbers::pi_v<float>;
+      children.push_back(LaneBox(name, LANE_RAIL_MATERIAL,
+                                 {x, climb * 0.5f + LANE_RAIL_HEIGHT, length * 0.5f},
+                                 {LANE_RAIL_SIZE, LANE_RAIL_SIZE, slope}, pitch));
+    }
+  }
+  Json lane = Object("Lane");
+  lane["children"] = children;
+  return lane;
+}
+
 Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   const std::string name = "Bridge" + std::to_string(bridge.number);
   const std::string path = stagePath + "/" + name;
@@ -197,8 +241,8 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   if (bridge.yaw != 0) object["rotation"] = Yaw(bridge.yaw);
   object["components"] = components;
   const float endZ = ladder ? LADDER_END_Z : length + END_PAST_TOP;
-  Json children = Json::array(
-      {pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}), Marker("End", {0, climb, endZ}), gate});
+  Json children = Json::array({pieces, Marker("Start", {0, 0, -START_BEHIND_FOOT}),
+                               Marker("End", {0, climb, endZ}), gate, Lane(bridge)});
   if (ladder) {
     Json foot = Json::object();
     foot["template"] = LADDER_TEMPLATE;
@@ -213,6 +257,22 @@ Json Bridge(const BridgeLayout& bridge, const std::string& stagePath) {
   }
   object["children"] = children;
   return object;
+}
+
+// The place a podium block stands for, on its face towards the camera (text reads from its -z side).
+Json PlaceNumber(const BoxPart& block, size_t place) {
+  Json number = Object("Number");
+  number["position"] = Vec({0, 0, -block.size.z * 0.5f - PODIUM_NUMBER_LIFT});
+  number["components"] =
+      Json::array({Json{{"type", "TextMesh"},
+                        {"text", std::to_string(place)},
+                        {"characterSize", Number(std::min(PODIUM_NUMBER_SIZE, block.size.y * 0.8f))},
+                        {"anchor", "MiddleCenter"},
+                        {"alignment", "Center"},
+                        {"color", "#FFFFFF"},
+                        {"outlineWidth", 0.25},
+                        {"outlineColor", "#5A4A3A"}}});
+  return number;
 }
 
 Json Placed(const char* templatePath, const std::string& name, sky::Vector3 position) {
@@ -364,7 +424,9 @@ Json Podium(const PodiumLayout& podium) {
   blocks["layer"] = LAYER_GROUND;
   Json blockEntries = Json::array(), placeEntries = Json::array(), confettiEntries = Json::array();
   for (size_t rank = 0; rank < podium.places.size(); ++rank) {
-    blockEntries.push_back(Box(podium.blocks[rank], podium.island.palette));
+    Json block = Box(podium.blocks[rank], podium.island.palette);
+    block["children"] = Json::array({PlaceNumber(podium.blocks[rank], rank + 1)});
+    blockEntries.push_back(block);
     Json place = Marker(RANK_NAMES[rank], podium.places[rank]);
     place["rotation"] = Yaw(180);  // winners face the camera
     placeEntries.push_back(place);
@@ -391,6 +453,12 @@ nlohmann::ordered_json BuildLevelTemplate(const LevelLayout& layout) {
   Json root = Object(layout.name);
   root["components"] = Json::array(
       {Json{{"type", "NavMeshSurface"}, {"layerMask", Json::array({LAYER_GROUND, LAYER_BRIDGE_PIECE})}}});
+  if (layout.opponentSpeed > 0 || layout.opponentAcceleration > 0) {
+    Json pace = {{"type", "OpponentPace"}};
+    if (layout.opponentSpeed > 0) pace["speed"] = Number(layout.opponentSpeed);
+    if (layout.opponentAcceleration > 0) pace["acceleration"] = Number(layout.opponentAcceleration);
+    root["components"].push_back(pace);
+  }
   // One surface over islands and bridge pieces: the pieces are under their stages, where a separate bridge
   // surface would find nothing to bake.
   Json children = Json::array();

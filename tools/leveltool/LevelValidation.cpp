@@ -10,6 +10,7 @@
 
 #include "Framework/Progression/ProgressionLimits.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "tools/leveltool/ColorContrast.h"
 #include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/TemplateTree.h"
@@ -192,6 +193,8 @@ LevelValidation ValidateLevelSequence(const std::string& assetsDir) {
       result.problems.push_back(FormatProblem(file, problem));
     ++result.templatesChecked;
   }
+  for (std::string& problem : CheckColourContrast(ReadContrastPalette(assetsDir, *levels, result.problems)))
+    result.problems.push_back(std::move(problem));
   return result;
 }
 

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "tools/leveltool/LevelConstants.h"
+#include "tools/leveltool/LevelLayout.h"
+#include "tools/leveltool/LevelTemplateWriter.h"
+
+#include <nlohmann/json.hpp>
 
 namespace sky::leveltool {
 namespace {
 
 constexpr const char* VALID = R"(# a comment line
-level name=Test characters=3
+level name=Test characters=3 opponentspeed=8.5 opponentacceleration=30
 
 stage width=16 depth=14 climb=3.5   # trailing comment
 bridge x=-4
@@ -32,6 +36,8 @@ TEST(LevelDescriptionTest, ReadsEveryStatement) {
   ASSERT_TRUE(level) << (errors.empty() ? "" : errors.front());
   EXPECT_EQ(level->name, "Test");
   EXPECT_EQ(level->characters, 3);
+  EXPECT_FLOAT_EQ(level->opponentSpeed, 8.5f);
+  EXPECT_FLOAT_EQ(level->opponentAcceleration, 30);
   ASSERT_EQ(level->stages.size(), 2u);
 
   const StageDescription& first = level->stages[0];
@@ -111,6 +117,9 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
        "M.level:2: \"climb\" must be from 0.5 to 10, not 0.25"},
       {"too many characters", "level characters=7\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
        "M.level:1: \"characters\" must be from 1 to 6, not 7"},
+      {"opponents too fast",
+       "level characters=2 opponentspeed=30\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
+       "M.level:1: \"opponentspeed\" must be from 2 to 14, not 30"},
       {"characters not whole", "level characters=2.5\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
        "M.level:1: \"characters\" must be a whole number, not \"2.5\""},
       {"bad name", "level name=../x characters=2\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
@@ -165,6 +174,28 @@ TEST(LevelDescriptionTest, ReportsEveryBadLineAtOnce) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("M.level:3: ", 0), 0u);
   EXPECT_EQ(errors[1].rfind("M.level:4: ", 0), 0u);
+}
+
+TEST(LevelDescriptionTest, TheOpponentsPaceReachesTheTemplateRootOnlyWhenAuthored) {
+  struct Case {
+    const char* levelLine;
+    size_t components;
+  };
+  for (const Case& c : {Case{"level characters=1 opponentspeed=9", 2}, Case{"level characters=1", 1}}) {
+    std::vector<std::string> errors;
+    const std::string text = std::string(c.levelLine) + "\nstage width=12 depth=12 climb=3\nbridge\npodium\n";
+    std::optional<LevelDescription> description = ParseLevelDescription(text, "P.level", errors);
+    ASSERT_TRUE(description) << errors.front();
+    std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
+    ASSERT_TRUE(layout) << errors.front();
+    const nlohmann::ordered_json root = BuildLevelTemplate(*layout);
+    ASSERT_EQ(root["components"].size(), c.components) << c.levelLine;
+    if (c.components == 2) {
+      EXPECT_EQ(root["components"][1]["type"], "OpponentPace");
+      EXPECT_EQ(root["components"][1]["speed"], 9);
+      EXPECT_FALSE(root["components"][1].contains("acceleration"));
+    }
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class AssetsFolder {
             ("skystairs-validation-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::create_directories(root_ / "Configs");
     fs::create_directories(root_ / "MapsNew");
-    for (const char* shared : {"Bridges", "Physics", "Skins"})
+    for (const char* shared : {"Bridges", "Physics", "Skins", "Props", "Environment", "Materials"})
       fs::create_directory_symlink(SOURCE_ASSETS / shared, root_ / shared);
     Write(PROGRESSION_CONFIG, assets.progression);
     Write(SKINS_CONFIG, assets.skins);
