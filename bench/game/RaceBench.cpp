@@ -13,6 +13,8 @@
 #include "game/Flow/GameManager.h"
 #include "tests/support/RaceRun.h"
 
+namespace sky::bench {
+
 namespace {
 
 using sky::test::BootIntoRace;
@@ -158,5 +160,7 @@ void BM_Map5RaceFrame(benchmark::State& state) {
 BENCHMARK(BM_Map5RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();
