@@ -14,10 +14,9 @@
 #include "engine/input/Input.h"
 
 namespace sky {
-class Window;
-}
-
 class AutoplayBot;
+class Window;
+}  // namespace sky
 
 namespace sky::app {
 

@@ -37,6 +37,8 @@
 #include "game/Props/Water.h"
 #include "game/UI/GameUiTypes.h"
 
+namespace sky {
+
 void RegisterGameTypes() {
   // Level flow and building.
   sky::RequireComponentType<GameManager>("GameManager");
@@ -82,3 +84,5 @@ void RegisterGameTypes() {
   // The HUD and its screens.
   RegisterGameUiTypes();
 }
+
+}  // namespace sky

@@ -3,6 +3,8 @@
 // the counters show.
 #include "Framework/Core/IGameEvent.h"
 
+namespace sky {
+
 namespace Events::ChestRoom {
 
 // The player's collector touched a key that was not collected yet.
@@ -20,3 +22,5 @@ class KeyCountChanged : public IGameEvent {
 };
 
 }  // namespace Events::ChestRoom
+
+}  // namespace sky

@@ -6,6 +6,8 @@
 #include "Framework/CommonUI/VerbalReward.h"
 #include "engine/data/ComponentRequirement.h"
 
+namespace sky {
+
 void RegisterCommonUiTypes() {
   using namespace sky;
   RequireComponentType<ProgressBar>("ProgressBar");
@@ -14,3 +16,5 @@ void RegisterCommonUiTypes() {
   RequireComponentType<StartMenu>("StartMenu");
   RequireComponentType<StartOverlay>("StartOverlay");
 }
+
+}  // namespace sky

@@ -1,3 +1,8 @@
 #pragma once
+
+namespace sky {
+
 // Names the common UI module's component types to the template loader.
 void RegisterCommonUiTypes();
+
+}  // namespace sky

@@ -8,11 +8,15 @@
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/Files.h"
 
+namespace sky {
+
 SKY_COMPONENT(Analytics, "Analytics") {}
 
 namespace {
 
-void Design(const std::string& path, float value) { sky::AnalyticsClient::Shared().AddDesignEvent(path, value); }
+void Design(const std::string& path, float value) {
+  sky::AnalyticsClient::Shared().AddDesignEvent(path, value);
+}
 
 // Decimal, zero-padded to at least two digits, never cut.
 std::string TwoDigits(int n) {
@@ -23,14 +27,18 @@ std::string TwoDigits(int n) {
 
 }  // namespace
 
-void Analytics::Awake() { ResourceManager::Queue([] { Init(); }, "Analytics", {}, true); }
+void Analytics::Awake() {
+  ResourceManager::Queue([] { Init(); }, "Analytics", {}, true);
+}
 
 void Analytics::Init() {
   sky::AnalyticsClient& client = sky::AnalyticsClient::Shared();
   if (!client.IsInitialized()) client.Initialize(sky::Files::PersistentDataPath());
 }
 
-void Analytics::SendCustomEvent(const std::string& part1, float value) { Design(part1, value); }
+void Analytics::SendCustomEvent(const std::string& part1, float value) {
+  Design(part1, value);
+}
 
 void Analytics::SendCustomEvent(const std::string& part1, const std::string& part2, float value) {
   Design(part1 + ":" + part2, value);
@@ -54,12 +62,22 @@ void Analytics::OnPreferenceChange(const std::string& preference, const std::str
   Design("Preferences:" + preference + ":" + value, 1);
 }
 
-void Analytics::OnShare() { Design("Social:Share", 1); }
-void Analytics::OnInstagram() { Design("Social:Instagram", 1); }
-void Analytics::OnButtonPressed(const std::string& name) { Design("GUI:Button:" + name, 1); }
-void Analytics::AddScreenTime(const std::string& name, float seconds) { Design("GUI:ScreenTime:" + name, seconds); }
+void Analytics::OnShare() {
+  Design("Social:Share", 1);
+}
+void Analytics::OnInstagram() {
+  Design("Social:Instagram", 1);
+}
+void Analytics::OnButtonPressed(const std::string& name) {
+  Design("GUI:Button:" + name, 1);
+}
+void Analytics::AddScreenTime(const std::string& name, float seconds) {
+  Design("GUI:ScreenTime:" + name, seconds);
+}
 
-void SessionAnalytics::OnSessionTime(int hour) { Analytics::SendCustomEvent("Session", "Hour", TwoDigits(hour), 1); }
+void SessionAnalytics::OnSessionTime(int hour) {
+  Analytics::SendCustomEvent("Session", "Hour", TwoDigits(hour), 1);
+}
 
 void SessionAnalytics::OnSessionStart(int sessionNum) {
   if (sessionNum < 100) Analytics::SendCustomEvent("Session", "Start", TwoDigits(sessionNum), 1);
@@ -68,3 +86,5 @@ void SessionAnalytics::OnSessionStart(int sessionNum) {
 void SessionAnalytics::OnSessionLevel(int sessionNum) {
   if (sessionNum < 100) Analytics::SendCustomEvent("Session", "Level", TwoDigits(sessionNum), 1);
 }
+
+}  // namespace sky

@@ -10,7 +10,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Analytics : public sky::Component {
  public:
@@ -42,3 +41,5 @@ class SessionAnalytics {
   static void OnSessionStart(int sessionNum);
   static void OnSessionLevel(int sessionNum);
 };
+
+}  // namespace sky

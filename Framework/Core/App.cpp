@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 std::shared_ptr<const AppConfig> App::currentConfig;
 
 SKY_STRUCT(ShaderVariantCollection) {
@@ -86,3 +88,5 @@ const std::vector<ShaderVariantCollection>& App::GetAdditionalShaderVariantColle
 bool App::IsDebugDrawEnabled() {
   return Config().debugDraw;
 }
+
+}  // namespace sky

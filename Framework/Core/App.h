@@ -12,6 +12,8 @@
 #include "engine/data/ResourceRef.h"
 #include "engine/tween/AnimationCurve.h"
 
+namespace sky {
+
 class App : public sky::Component {
  public:
   using Store = AppStore;
@@ -48,3 +50,5 @@ class App : public sky::Component {
 
   static void Describe(sky::FieldTable<App>& fields);
 };
+
+}  // namespace sky

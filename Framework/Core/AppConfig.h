@@ -13,7 +13,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 // The store a build targets; it chooses store links, share texts and endpoints. Reached as `App::Store`.
 enum class AppStore : int32_t { UNDEFINED = 0, APP_STORE = 1, GOOGLE_PLAY = 2, CAFE_BAZAAR = 3, MYKET = 4 };
@@ -49,3 +48,5 @@ struct AppConfig {
 
   static void Describe(sky::FieldTable<AppConfig>& fields);
 };
+
+}  // namespace sky

@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<AudioManager> AudioManager::instance;
 
 SKY_COMPONENT(AudioManager, "AudioManager") {
@@ -87,3 +89,5 @@ void AudioManager::ApplyMusicVolume() {
   const float wanted = musicOn ? MUSIC_ON_DB : MUSIC_OFF_DB;
   if (current != wanted) audio->mixer().SetFloat(MUSIC_VOLUME_PARAMETER, wanted);
 }
+
+}  // namespace sky

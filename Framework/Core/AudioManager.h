@@ -10,7 +10,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class AudioManager : public sky::Component {
  public:
@@ -51,3 +50,5 @@ class AudioManager : public sky::Component {
   std::string playingMusic_;
   bool missingParameterLogged_ = false;
 };
+
+}  // namespace sky

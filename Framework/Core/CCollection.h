@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace sky {
+
 namespace Utils {
 
 class CCollection {
@@ -25,3 +27,5 @@ class CCollection {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

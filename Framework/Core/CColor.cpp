@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+namespace sky {
+
 namespace Utils {
 namespace {
 
@@ -119,3 +121,5 @@ std::string CColor::LABColor::ToString() const {
 }
 
 }  // namespace Utils
+
+}  // namespace sky

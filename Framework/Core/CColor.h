@@ -6,6 +6,8 @@
 
 #include "engine/core/Color.h"
 
+namespace sky {
+
 namespace Utils {
 
 class CColor {
@@ -33,3 +35,5 @@ class CColor {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

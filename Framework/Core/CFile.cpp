@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
+namespace sky {
+
 using sky::Files;
 
 namespace Utils {
@@ -58,3 +60,5 @@ void CFile::CopyFromStreamingToPersistent(const std::string& streamingPath,
 }
 
 }  // namespace Utils
+
+}  // namespace sky

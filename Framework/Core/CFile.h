@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace sky {
+
 namespace Utils {
 
 class CFile {
@@ -25,3 +27,5 @@ class CFile {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

@@ -7,6 +7,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
+namespace sky {
+
 namespace Utils {
 
 sky::Vector2 CMath::RotateVector(sky::Vector2 v, float degrees) {
@@ -70,3 +72,5 @@ sky::Vector3 CMath::GetCenteredPosition(const sky::GameObject& source, sky::Vect
 }
 
 }  // namespace Utils
+
+}  // namespace sky

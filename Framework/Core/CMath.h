@@ -7,7 +7,6 @@
 
 namespace sky {
 class MeshRenderer;
-}
 
 namespace Utils {
 
@@ -31,3 +30,5 @@ class CMath {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

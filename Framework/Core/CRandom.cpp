@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace sky {
+
 namespace Utils {
 namespace {
 std::unique_ptr<sky::SubtractiveRandom>& Shared() {
@@ -63,3 +65,5 @@ int CRandom::WeightedIndex(const std::vector<float>& weights, std::vector<bool>*
 }
 
 }  // namespace Utils
+
+}  // namespace sky

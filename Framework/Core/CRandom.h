@@ -9,6 +9,8 @@
 
 #include "engine/services/SubtractiveRandom.h"
 
+namespace sky {
+
 namespace Utils {
 
 class CRandom {
@@ -67,3 +69,5 @@ class CRandom {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/LayerNames.h"
 
+namespace sky {
+
 namespace Utils {
 
 void CSceneObject::SetLayer(sky::GameObject& object, std::string_view layerName, bool recursive) {
@@ -28,3 +30,5 @@ void CSceneObject::DestroySafe(sky::GameObject* object) {
 }
 
 }  // namespace Utils
+
+}  // namespace sky

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 
+namespace sky {
+
 namespace Utils {
 
 class CSceneObject {
@@ -16,3 +18,5 @@ class CSceneObject {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

@@ -1,3 +1,7 @@
 #include "Framework/Core/CloudSaveManagerBase.h"
 
+namespace sky {
+
 sky::Ref<CloudSaveManagerBase> CloudSaveManagerBase::instance;
+
+}  // namespace sky

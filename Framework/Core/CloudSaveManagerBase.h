@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
+namespace sky {
+
 class CloudSaveManagerBase : public sky::Component {
  public:
   static sky::Ref<CloudSaveManagerBase> instance;
@@ -23,3 +25,5 @@ class CloudSaveManagerBase : public sky::Component {
   virtual void Save(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
   virtual sky::Routine InitialWait() = 0;
 };
+
+}  // namespace sky

@@ -9,6 +9,8 @@
 
 #include "engine/core/Log.h"
 
+namespace sky {
+
 namespace {
 
 bool IsSpace(char c) {
@@ -307,3 +309,5 @@ std::vector<std::string> ConsoleRegistry::Help(std::string_view fullNameOrNamesp
     if (Lower(command.nameSpace) == key) lines.push_back(Describe(command));
   return lines;
 }
+
+}  // namespace sky

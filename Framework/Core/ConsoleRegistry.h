@@ -24,6 +24,8 @@
 
 #include "engine/core/Object.h"
 
+namespace sky {
+
 enum class ConsoleArgumentKind { NONE, INT, FLOAT, STRING, BOOL };
 
 // The parsed argument of one call; only the member of the command's kind is meaningful.
@@ -100,3 +102,5 @@ class ConsoleRegistry {
 
   std::map<std::string, Command> commands_;  // by lower-case full name, so listings come sorted
 };
+
+}  // namespace sky

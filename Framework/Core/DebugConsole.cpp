@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<DebugConsole> DebugConsole::instance;
 
 SKY_COMPONENT(DebugConsole, "DebugConsole") {}
@@ -49,3 +51,5 @@ void DebugConsole::LogCommandList() {
   for (const std::string& line : Registry().List())
     ConsoleRegistry::Print(line);
 }
+
+}  // namespace sky

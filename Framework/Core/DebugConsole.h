@@ -10,7 +10,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class DebugConsole : public sky::Component {
  public:
@@ -31,3 +30,5 @@ class DebugConsole : public sky::Component {
 
   static void Describe(sky::FieldTable<DebugConsole>& fields);
 };
+
+}  // namespace sky

@@ -3,8 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_COMPONENT(DoNotDestroyOnLoad, "DoNotDestroyOnLoad") {}
 
 void DoNotDestroyOnLoad::Start() {
   sky::Engine::Current().DontDestroyOnLoad(&gameObject());
 }
+
+}  // namespace sky

@@ -5,7 +5,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class DoNotDestroyOnLoad : public sky::Component {
  public:
@@ -13,3 +12,5 @@ class DoNotDestroyOnLoad : public sky::Component {
 
   static void Describe(sky::FieldTable<DoNotDestroyOnLoad>& fields);
 };
+
+}  // namespace sky

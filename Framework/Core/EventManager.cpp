@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "Framework/Core/Events.h"
 #include "Framework/Core/Singleton.h"
@@ -9,6 +10,21 @@
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Registry.h"
+
+namespace sky {
+
+namespace {
+
+// A type's C++ name for logs, without the namespace every class of the game shares
+// ("Events::Progression::Win", "GameManager"), as the names read before the classes moved into it.
+std::string TypeName(const std::type_info& type) {
+  static constexpr std::string_view SHARED_PREFIX = "sky::";
+  std::string name = sky::ComponentRegistry::ReadableTypeName(type);
+  if (name.starts_with(SHARED_PREFIX)) name.erase(0, SHARED_PREFIX.size());
+  return name;
+}
+
+}  // namespace
 
 sky::Ref<EventManager> EventManager::instance;
 
@@ -52,15 +68,14 @@ std::string EventManager::ListenerOwner::Describe() const {
         return object->name() + " (GameObject)";
       if (const auto* component = dynamic_cast<const sky::Component*>(target)) {
         const sky::ComponentType* type = sky::ComponentRegistry::Of(*component);
-        std::string typeName =
-            type ? type->name : sky::ComponentRegistry::ReadableTypeName(typeid(*component));
+        std::string typeName = type ? type->name : TypeName(typeid(*component));
         return component->gameObject().name() + " (" + typeName + ")";
       }
-      return sky::ComponentRegistry::ReadableTypeName(typeid(*target));
+      return TypeName(typeid(*target));
     }
     case Kind::SHARED:
     case Kind::PLAIN:
-      return type_ ? sky::ComponentRegistry::ReadableTypeName(*type_) : "object";
+      return type_ ? TypeName(*type_) : "object";
   }
   return "object";
 }
@@ -77,7 +92,7 @@ void EventManager::Update() {
 }
 
 std::string EventManager::EventName(const std::type_info& eventClass) {
-  std::string name = sky::ComponentRegistry::ReadableTypeName(eventClass);
+  std::string name = TypeName(eventClass);
   std::string dotted;
   dotted.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
@@ -186,3 +201,5 @@ void EventManager::Dispatch(const std::type_info& eventClass, const IGameEvent* 
     }
   }
 }
+
+}  // namespace sky

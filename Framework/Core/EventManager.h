@@ -27,7 +27,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class EventManager : public sky::Component {
  public:
@@ -204,3 +203,5 @@ class EventManager : public sky::Component {
   std::unordered_map<std::type_index, size_t> sizeAfterSweep_;
   std::vector<std::type_index> raising_;  // classes whose raise is running, innermost last
 };
+
+}  // namespace sky

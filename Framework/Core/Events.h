@@ -9,6 +9,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 
+namespace sky {
+
 class UnlockableSkin;
 
 namespace Events {
@@ -160,5 +162,6 @@ class SkinPreviewStart : public IGameEvent {
 class SkinPreviewEnd : public IGameEvent {};
 }  // namespace Skins
 
-
 }  // namespace Events
+
+}  // namespace sky

@@ -25,6 +25,8 @@
 #include "Framework/Core/VibrationManager.h"
 #include "engine/data/ComponentRequirement.h"
 
+namespace sky {
+
 void RegisterFrameworkCoreTypes() {
   // Event bus, queries, start-up and scenes.
   sky::RequireComponentType<EventManager>("EventManager");
@@ -57,3 +59,5 @@ void RegisterFrameworkCoreTypes() {
   // Screens and their animations.
   RegisterUiFrameworkTypes();
 }
+
+}  // namespace sky

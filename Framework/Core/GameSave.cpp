@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/Files.h"
 
+namespace sky {
+
 using sky::Files;
 using sky::Log;
 
@@ -341,3 +343,5 @@ bool GameSave::IsCloudSaveAvailable() {
   CloudSaveManagerBase* hook = CloudSaveManagerBase::instance.Get();
   return hook && hook->IsCloudSaveAvailable();
 }
+
+}  // namespace sky

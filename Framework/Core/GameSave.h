@@ -20,7 +20,6 @@
 
 namespace sky {
 class SaveManifest;
-}  // namespace sky
 
 class GameSave {
  public:
@@ -80,3 +79,5 @@ class GameSave {
   std::optional<Utils::SaveWriter> writer_;
   std::optional<Utils::SaveReader> reader_;
 };
+
+}  // namespace sky

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+namespace sky {
+
 namespace Internal {
 
 SKY_COMPONENT(GameSaveManager, "GameSaveManager") {}
@@ -117,3 +119,5 @@ void GameSaveManager::QueueInit() {
   ResourceManager::Queue([this] { Init(); }, "Internal.GameSaveManager");
 }
 }  // namespace Internal
+
+}  // namespace sky

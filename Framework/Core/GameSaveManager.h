@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/services/AsyncFileWriter.h"
 
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
-#include "engine/services/AsyncFileWriter.h"
 
 namespace Internal {
 
@@ -72,3 +71,5 @@ class GameSaveManager : public sky::Component {
 };
 
 }  // namespace Internal
+
+}  // namespace sky

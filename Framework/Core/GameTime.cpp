@@ -6,6 +6,8 @@
 
 #include "engine/core/Time.h"
 
+namespace sky {
+
 SKY_COMPONENT(GameTime, "GameTime") {}
 
 float GameTime::realTime = 0;
@@ -68,3 +70,5 @@ void GameTime::UpdateFrameEquivalence() {
   step(equivalenceTimer, frameEquivalence, DeltaTime());
   step(unscaledEquivalenceTimer, unscaledFrameEquivalence, UnscaledDeltaTime());
 }
+
+}  // namespace sky

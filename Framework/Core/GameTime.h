@@ -11,7 +11,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class GameTime : public sky::Component {
  public:
@@ -39,3 +38,5 @@ class GameTime : public sky::Component {
  private:
   static void UpdateFrameEquivalence();
 };
+
+}  // namespace sky

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace sky {
+
 // Base of every event class raised on the event bus. An event is identified by its class; an event with
 // payload fields is raised with a payload object, an event without fields with none.
 class IGameEvent {
@@ -8,3 +11,5 @@ class IGameEvent {
   IGameEvent& operator=(const IGameEvent&) = default;
   virtual ~IGameEvent() = default;
 };
+
+}  // namespace sky

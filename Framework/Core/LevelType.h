@@ -5,7 +5,11 @@
 
 #include "engine/data/FieldCodec.h"
 
+namespace sky {
+
 enum class LevelType : int32_t { COMMON = 0, BONUS = 1, CHALLENGE = 2 };
 
 SKY_ENUM(LevelType, {"COMMON", LevelType::COMMON}, {"BONUS", LevelType::BONUS},
          {"CHALLENGE", LevelType::CHALLENGE})
+
+}  // namespace sky

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<MessageManager> MessageManager::instance;
 
 SKY_COMPONENT(MessageManager, "MessageManager") {}
@@ -113,3 +115,5 @@ sky::GameObject* MessageManager::Object(std::string_view query) {
   MessageManager* queries = CheckedInstance(query);
   return queries != nullptr ? queries->AskObject(query) : nullptr;
 }
+
+}  // namespace sky

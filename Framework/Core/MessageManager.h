@@ -19,7 +19,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class MessageManager : public sky::Component {
  public:
@@ -96,3 +95,5 @@ class MessageManager : public sky::Component {
   Table<IntAnswer> intListeners_;
   Table<ObjectAnswer> objectListeners_;
 };
+
+}  // namespace sky

@@ -1,9 +1,29 @@
 #include "Framework/Core/ObjectPool.h"
 
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
 #include "Framework/Core/GameTime.h"
 #include "Framework/Core/ResourceManager.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Registry.h"
+
+namespace sky {
+
+namespace {
+
+// A type's C++ name for logs, without the namespace every class of the game shares
+// ("Events::Progression::Win", "GameManager"), as the names read before the classes moved into it.
+std::string TypeName(const std::type_info& type) {
+  static constexpr std::string_view SHARED_PREFIX = "sky::";
+  std::string name = sky::ComponentRegistry::ReadableTypeName(type);
+  if (name.starts_with(SHARED_PREFIX)) name.erase(0, SHARED_PREFIX.size());
+  return name;
+}
+
+}  // namespace
 
 SKY_STRUCT(PooledTemplate) {
   fields.Add("template", &PooledTemplate::objectTemplate).Add("poolSize", &PooledTemplate::poolSize);
@@ -28,7 +48,7 @@ void ObjectPool::Update() {
 
 std::string ObjectPool::LoadingStepName() const {
   const sky::ComponentType* type = sky::ComponentRegistry::Of(*this);
-  return type ? type->name : sky::ComponentRegistry::ReadableTypeName(typeid(*this));
+  return type ? type->name : TypeName(typeid(*this));
 }
 
 void ObjectPool::InitPool() {
@@ -215,3 +235,5 @@ size_t ObjectPool::IdleCount(std::string_view id) {
   IdleList* list = FindInPool(id);
   return list ? list->size() : 0;
 }
+
+}  // namespace sky

@@ -20,6 +20,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/ResourceRef.h"
 
+namespace sky {
+
 // One configured template and how many copies to make during loading (0: none).
 struct PooledTemplate {
   sky::TemplateRef objectTemplate;
@@ -104,3 +106,5 @@ class ObjectPool : public sky::Component {
   ByName<sky::TemplateRef> idToTemplate_;
   std::vector<DelayedRecycle> delayedRecycles_;
 };
+
+}  // namespace sky

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
 
+namespace sky {
+
 SKY_COMPONENT(Preferences, "Preferences") {}
 
 using sky::PreferenceStore;
@@ -127,3 +129,5 @@ bool Preferences::LoadBool(const std::string& key) {
 void Preferences::Flush() {
   PreferenceStore::Shared().Flush();
 }
+
+}  // namespace sky

@@ -8,7 +8,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Preferences : public sky::Component {
  public:
@@ -61,3 +60,5 @@ class Preferences : public sky::Component {
   void SetFlag(bool& field, const char* analyticsName, bool on);
   [[nodiscard]] static bool LoadFlag(const char* key);
 };
+
+}  // namespace sky

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<ResourceManager> ResourceManager::instance;
 
 SKY_COMPONENT(ResourceManager, "ResourceManager") {}
@@ -163,3 +165,5 @@ sky::Routine ResourceManager::RuntimeQueueRoutine() {
 void ResourceManager::OnEnd() {
   runtimeQueue = std::vector<Action>();
 }
+
+}  // namespace sky

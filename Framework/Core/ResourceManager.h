@@ -17,7 +17,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class ResourceManager : public sky::Component {
  public:
@@ -80,3 +79,5 @@ class ResourceManager : public sky::Component {
   std::vector<Action> runtimeQueue;
   sky::RoutineHandle loadingRoutine_;
 };
+
+}  // namespace sky

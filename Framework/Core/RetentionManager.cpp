@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 
+namespace sky {
+
 SKY_COMPONENT(RetentionManager, "RetentionManager") {}
 
 using sky::WallClock;
@@ -41,8 +43,9 @@ void RetentionManager::Load() {
   consecutiveStartTime = save.ReadLong(0);
   consecutiveDayCount = save.ReadInt(0);
   // A damaged file must not turn into date arithmetic on nonsense: start a new streak today.
-  bool streakValid = consecutiveDayCount >= 1 && WallClock::IsValidTicks(consecutiveStartTime) &&
-                     consecutiveDayCount <= (WallClock::MAX_TICKS - consecutiveStartTime) / WallClock::TICKS_PER_DAY;
+  bool streakValid =
+      consecutiveDayCount >= 1 && WallClock::IsValidTicks(consecutiveStartTime) &&
+      consecutiveDayCount <= (WallClock::MAX_TICKS - consecutiveStartTime) / WallClock::TICKS_PER_DAY;
   if (!WallClock::IsValidTicks(firstTime) || !streakValid) {
     sky::Log::Warning("retention.bin holds an invalid date or day count; the streak starts again today");
     if (!WallClock::IsValidTicks(firstTime)) firstTime = now;
@@ -82,3 +85,5 @@ sky::Routine RetentionManager::CountDays() {
     co_await sky::WaitSeconds(CHECK_INTERVAL);
   }
 }
+
+}  // namespace sky

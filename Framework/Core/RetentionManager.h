@@ -7,7 +7,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class RetentionManager : public sky::Component {
  public:
@@ -34,3 +33,5 @@ class RetentionManager : public sky::Component {
  private:
   sky::Routine CountDays();
 };
+
+}  // namespace sky

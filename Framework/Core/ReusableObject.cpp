@@ -2,6 +2,10 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_COMPONENT(ReusableObject, "ReusableObject") {
   fields.Add("id", &ReusableObject::id);
 }
+
+}  // namespace sky

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/ResourceRef.h"
 
+namespace sky {
+
 class ReusableObject : public sky::Component {
  public:
   std::string id;                   // authored; empty: only the template finds it
@@ -19,3 +21,5 @@ class ReusableObject : public sky::Component {
 
   static void Describe(sky::FieldTable<ReusableObject>& fields);
 };
+
+}  // namespace sky

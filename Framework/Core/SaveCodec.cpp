@@ -1,5 +1,7 @@
 #include "Framework/Core/SaveCodec.h"
 
+namespace sky {
+
 namespace Utils {
 
 void SaveWriter::WriteInt(int32_t value) {
@@ -84,3 +86,5 @@ std::optional<std::string> SaveReader::ReadString(std::string& error) {
 }
 
 }  // namespace Utils
+
+}  // namespace sky

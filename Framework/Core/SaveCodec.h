@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sky {
+
 namespace Utils {
 
 class SaveWriter {
@@ -46,3 +48,5 @@ class SaveReader {
 };
 
 }  // namespace Utils
+
+}  // namespace sky

@@ -19,6 +19,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
+namespace sky {
+
 sky::Ref<SceneTransitionManager> SceneTransitionManager::instance;
 int SceneTransitionManager::garbageCollectionCount_ = 0;
 
@@ -325,3 +327,5 @@ void SceneTransitionManager::FadeOverlay(float targetAlpha, std::function<void()
                      .SetUpdate(true)
                      .OnComplete(std::move(finish));
 }
+
+}  // namespace sky

@@ -24,7 +24,6 @@ namespace sky {
 template <class T>
 class FieldTable;
 struct SceneLoadOperation;
-}  // namespace sky
 
 class SceneTransitionManager : public sky::Component {
  public:
@@ -125,3 +124,5 @@ class SceneTransitionManager : public sky::Component {
   bool overlayCanvasEnabled_ = true;
   static int garbageCollectionCount_;
 };
+
+}  // namespace sky

@@ -13,6 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/services/WallClock.h"
 
+namespace sky {
+
 SKY_COMPONENT(SessionManager, "SessionManager") {}
 
 void SessionManager::Awake() {
@@ -81,3 +83,5 @@ void SessionManager::OnApplicationPause(bool pausedNow) {
     if (sky::Time::realtimeSinceStartup() - pauseTime >= NEW_SESSION_PAUSE_THRESHOLD) NewSessionStarted();
   }
 }
+
+}  // namespace sky

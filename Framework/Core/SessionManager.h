@@ -9,7 +9,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class SessionManager : public sky::Component {
  public:
@@ -38,3 +37,5 @@ class SessionManager : public sky::Component {
   void OnStart();
   void OnSessionStart();
 };
+
+}  // namespace sky

@@ -2,6 +2,8 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_STRUCT(SfxConfig::Clip) {
   fields.Add("audioClip", &Clip::audioClip)
       .Add("volume", &Clip::volume)
@@ -21,3 +23,5 @@ const SfxConfig::SoundEffect* SfxConfig::Find(const std::string& soundId) const 
     if (effect.id == soundId) return &effect;
   return nullptr;
 }
+
+}  // namespace sky

@@ -6,7 +6,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct SfxConfig {
   struct Clip {
@@ -33,3 +32,5 @@ struct SfxConfig {
 
   static void Describe(sky::FieldTable<SfxConfig>& fields);
 };
+
+}  // namespace sky

@@ -15,6 +15,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_COMPONENT(SfxManager, "SfxManager") {
   fields.Add("coreConfig", &SfxManager::coreConfig)
       .Add("avoidRepeatedClips", &SfxManager::avoidRepeatedClips);
@@ -268,3 +270,5 @@ sky::Routine SfxManager::BusySourcesRoutine() {
 void SfxManager::WarnOnce(const std::string& message) {
   if (warned_.insert(message).second) sky::Log::Warning(message, this);
 }
+
+}  // namespace sky

@@ -25,7 +25,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 // A sound as it was started. Its voice may be taken by a later sound; from then on the handle no longer
 // reaches the voice, so changing its pitch or stopping it cannot touch the newer sound.
@@ -111,3 +110,5 @@ class SfxManager : public sky::Component {
   std::map<std::string, sky::AudioClipPtr> clips_;
   std::set<std::string> warned_;
 };
+
+}  // namespace sky

@@ -2,6 +2,8 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_STRUCT(SfxManagerConfig) {
   fields.Add("audioMixerGroup", &SfxManagerConfig::audioMixerGroup)
       .Add("soundGroups", &SfxManagerConfig::soundGroups);
@@ -14,3 +16,5 @@ std::shared_ptr<const SfxConfig> SfxManagerConfig::FindGroup(
     if (group.id == groupId) return std::shared_ptr<const SfxConfig>(config, &group);
   return nullptr;
 }
+
+}  // namespace sky

@@ -10,7 +10,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct SfxManagerConfig {
   // A group of the game's mixer by name or path ("Sfx", "Master/Sfx").
@@ -23,3 +22,5 @@ struct SfxManagerConfig {
 
   static void Describe(sky::FieldTable<SfxManagerConfig>& fields);
 };
+
+}  // namespace sky

@@ -15,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
+namespace sky {
+
 class Singleton {
  public:
   // Stores `object` in `field`. The run-time check can only fail when a manager passes another class's
@@ -31,3 +33,5 @@ class Singleton {
     field = typed;
   }
 };
+
+}  // namespace sky

@@ -12,6 +12,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/tween/TweenModule.h"
 
+namespace sky {
+
 bool StartupManager::initialized = false;
 std::function<void(const ShaderVariantCollection&)> StartupManager::warmUpShaderVariants;
 
@@ -84,3 +86,5 @@ void StartupManager::InitTweening() {
 void StartupManager::WarmUp(const ShaderVariantCollection& collection) {
   if (warmUpShaderVariants) warmUpShaderVariants(collection);
 }
+
+}  // namespace sky

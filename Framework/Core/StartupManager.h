@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
+namespace sky {
+
 class StartupManager : public sky::Component {
  public:
   static constexpr int MIN_TARGET_FRAME_RATE = 60;
@@ -38,3 +40,5 @@ class StartupManager : public sky::Component {
   static void InitTweening();
   static void WarmUp(const ShaderVariantCollection& collection);
 };
+
+}  // namespace sky

@@ -27,8 +27,6 @@ SKY_COMPONENT(Flash, "Flash") {
   fields.Inherit<UiElement>();
 }
 
-}  // namespace sky
-
 void RegisterUiFrameworkTypes() {
   using namespace sky;
   RequireComponentType<UiElement>("UiElement");
@@ -57,3 +55,5 @@ void RegisterUiFrameworkTypes() {
   RequireComponentType<UITextCornersGradient>("UITextCornersGradient");
   RequireComponentType<LoadingUi>("LoadingUi");
 }
+
+}  // namespace sky

@@ -2,6 +2,8 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_STRUCT(VibrationConfig::Pattern) {
   fields.Add("timings", &Pattern::timings).Add("amplitudes", &Pattern::amplitudes);
 }
@@ -27,3 +29,5 @@ const VibrationConfig::Pattern* VibrationConfig::Find(const std::string& name) c
   if (auto it = BuiltIn().find(name); it != BuiltIn().end()) return &it->second;
   return nullptr;
 }
+
+}  // namespace sky

@@ -8,7 +8,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct VibrationConfig {
   struct Pattern {
@@ -27,3 +26,5 @@ struct VibrationConfig {
 
   static void Describe(sky::FieldTable<VibrationConfig>& fields);
 };
+
+}  // namespace sky

@@ -7,6 +7,8 @@
 #include "engine/data/Registry.h"
 #include "engine/services/Haptics.h"
 
+namespace sky {
+
 sky::Ref<VibrationManager> VibrationManager::instance;
 bool VibrationManager::androidAmplitudeSupported = false;
 
@@ -68,3 +70,5 @@ void VibrationManager::PlayNamed(const std::string& name) {
     sky::Haptics::VibratePattern(pattern->timings, pattern->amplitudes, -1);
   }
 }
+
+}  // namespace sky

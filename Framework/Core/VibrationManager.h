@@ -11,7 +11,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class VibrationManager : public sky::Component {
  public:
@@ -38,3 +37,5 @@ class VibrationManager : public sky::Component {
  private:
   static void PlayNamed(const std::string& name);
 };
+
+}  // namespace sky

@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<LevelManager> LevelManager::instance;
 LevelManager::ChallengeLink LevelManager::challengeLink_;
 
@@ -395,3 +397,5 @@ void LevelManager::RegisterConsoleCommands() {
   console.AddCommand(this, CONSOLE_NAMESPACE, "restart", "Restarts the current level",
                      [this] { ConsoleRestart(); });
 }
+
+}  // namespace sky

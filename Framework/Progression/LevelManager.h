@@ -20,11 +20,10 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class LevelManager : public sky::Component {
  public:
-  using LevelType = ::LevelType;
+  using LevelType = sky::LevelType;
 
   struct Level {
     bool isUnique = false;
@@ -134,3 +133,5 @@ class LevelManager : public sky::Component {
   static ChallengeLink challengeLink_;
   static bool progressSavingSuspended_;
 };
+
+}  // namespace sky

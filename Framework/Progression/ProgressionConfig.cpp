@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<Progression> Progression::instance;
 
 SKY_STRUCT(ProgressionConfig) {
@@ -50,8 +52,8 @@ constexpr IntLimit INT_LIMITS[] = {
 
 }  // namespace
 
-ProgressionConfig sky::CheckedProgressionConfig(const ProgressionConfig& authored,
-                                                std::vector<std::string>& clamped) {
+ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored,
+                                           std::vector<std::string>& clamped) {
   ProgressionConfig checked = authored;
   for (const IntLimit& limit : INT_LIMITS) {
     int& value = checked.*limit.member;
@@ -91,3 +93,5 @@ const ProgressionConfig& Progression::Config() {
   }
   return progression->checked_;
 }
+
+}  // namespace sky

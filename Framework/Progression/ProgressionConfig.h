@@ -11,7 +11,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct ProgressionConfig {
   // Editor aids; the running game does not read them.
@@ -34,10 +33,8 @@ struct ProgressionConfig {
 
 // The configuration with every number brought within the limits of ProgressionLimits.h; each value that had
 // to change is described in `clamped`, for the log.
-namespace sky {
 [[nodiscard]] ProgressionConfig CheckedProgressionConfig(const ProgressionConfig& authored,
                                                          std::vector<std::string>& clamped);
-}  // namespace sky
 
 class Progression : public sky::Component {
  public:
@@ -60,3 +57,5 @@ class Progression : public sky::Component {
   ProgressionConfig checkedFrom_;
   bool checkedOnce_ = false;
 };
+
+}  // namespace sky

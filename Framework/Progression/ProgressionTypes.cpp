@@ -4,7 +4,11 @@
 #include "Framework/Progression/ProgressionConfig.h"
 #include "engine/data/ComponentRequirement.h"
 
+namespace sky {
+
 void RegisterProgressionTypes() {
   sky::RequireComponentType<Progression>("Progression");
   sky::RequireComponentType<LevelManager>("LevelManager");
 }
+
+}  // namespace sky

@@ -5,6 +5,8 @@
 #include "Framework/Skins/SkinsManager.h"
 #include "engine/core/Log.h"
 
+namespace sky {
+
 void SkinChallenge::SetProgress(int newProgress) {
   progress = newProgress;
   const int target = GetTargetProgress();
@@ -29,3 +31,5 @@ void SampleSkinChallenge::OnFinished() {
   }
   manager->UnlockSkin(skinType, skinId);
 }
+
+}  // namespace sky

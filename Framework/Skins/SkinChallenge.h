@@ -8,6 +8,8 @@
 
 #include "engine/core/Object.h"
 
+namespace sky {
+
 class SkinsManager;
 
 class SkinChallenge {
@@ -57,3 +59,5 @@ class SampleSkinChallengeBuy final : public SampleSkinChallenge {
 
   [[nodiscard]] int GetTargetProgress() const override { return TARGET_PROGRESS; }
 };
+
+}  // namespace sky

@@ -2,6 +2,8 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_STRUCT(SkinPack) {
   fields.Add("id", &SkinPack::id)
       .Add("skins", &SkinPack::skins)
@@ -34,3 +36,5 @@ const UnlockableSkin* SkinPack::FindSkin(std::string_view skinId) const {
 UnlockableSkin* SkinPack::FindCustomSkin(std::string_view skinId) {
   return FindIn(customSkins, skinId);
 }
+
+}  // namespace sky

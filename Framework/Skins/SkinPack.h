@@ -12,7 +12,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 using SkinList = std::vector<UnlockableSkin>;
 
@@ -37,3 +36,5 @@ struct SkinPack {
 
   static void Describe(sky::FieldTable<SkinPack>& fields);
 };
+
+}  // namespace sky

@@ -14,6 +14,8 @@
 #include "engine/data/Template.h"
 #include "engine/render/MeshRenderer.h"
 
+namespace sky {
+
 namespace {
 
 // Far below the world, in case anything ever draws an inactive object.
@@ -64,3 +66,5 @@ sky::Color SkinTemplateColor(const UnlockableSkin& skin) {
   RememberedColors().push_back({std::move(source), color.value_or(sky::Color::White())});
   return RememberedColors().back().color;
 }
+
+}  // namespace sky

@@ -5,6 +5,10 @@
 // template is missing or has no renderer or material gives white, with a warning.
 #include "engine/core/Color.h"
 
+namespace sky {
+
 class UnlockableSkin;
 
 [[nodiscard]] sky::Color SkinTemplateColor(const UnlockableSkin& skin);
+
+}  // namespace sky

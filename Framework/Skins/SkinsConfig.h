@@ -8,7 +8,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct SkinsConfig {
   static constexpr const char* RESOURCE_PATH = "Configs/SkinsConfig";
@@ -19,3 +18,5 @@ struct SkinsConfig {
 
   static void Describe(sky::FieldTable<SkinsConfig>& fields);
 };
+
+}  // namespace sky

@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<SkinsManager> SkinsManager::instance;
 
 SKY_COMPONENT(SkinsManager, "SkinsManager") {
@@ -423,3 +425,5 @@ void SkinsManager::SetOneSkinLocked(const std::string& command, const std::strin
   skin->selectedOnce = !locked;
   Save();
 }
+
+}  // namespace sky

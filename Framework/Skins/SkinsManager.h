@@ -32,14 +32,13 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class GameSave;
 
 class SkinsManager : public sky::Component {
  public:
-  using SkinPack = ::SkinPack;
-  using SkinList = ::SkinList;
+  using SkinPack = sky::SkinPack;
+  using SkinList = sky::SkinList;
   using SkinAnimation = SkinsMenuPageElement::SkinAnimation;
 
   static constexpr const char* SAVE_FILE_NAME = "skins.bin";
@@ -130,3 +129,5 @@ class SkinsManager : public sky::Component {
   int loadDepth_ = 0;
   bool savePending_ = false;
 };
+
+}  // namespace sky

@@ -3,6 +3,8 @@
 // models, so the choice lives here with the cell.
 #include "engine/data/FieldCodec.h"
 
+namespace sky {
+
 struct SkinsMenuPageElement {
   enum class SkinAnimation : int {
     NONE = 0,
@@ -14,3 +16,5 @@ struct SkinsMenuPageElement {
 SKY_ENUM(SkinsMenuPageElement::SkinAnimation, {"NONE", SkinsMenuPageElement::SkinAnimation::NONE},
          {"ROTATE", SkinsMenuPageElement::SkinAnimation::ROTATE},
          {"SWAY", SkinsMenuPageElement::SkinAnimation::SWAY})
+
+}  // namespace sky

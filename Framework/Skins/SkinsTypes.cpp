@@ -3,6 +3,10 @@
 #include "Framework/Skins/SkinsManager.h"
 #include "engine/data/ComponentRequirement.h"
 
+namespace sky {
+
 void RegisterSkinsTypes() {
   sky::RequireComponentType<SkinsManager>("SkinsManager");
 }
+
+}  // namespace sky

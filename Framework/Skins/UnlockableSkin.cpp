@@ -2,6 +2,10 @@
 
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_STRUCT(UnlockableSkin) {
   fields.Add("id", &UnlockableSkin::id).Add("template", &UnlockableSkin::skinTemplate);
 }
+
+}  // namespace sky

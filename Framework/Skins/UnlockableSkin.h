@@ -9,7 +9,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class UnlockableSkin {
  public:
@@ -29,3 +28,5 @@ class UnlockableSkin {
 
   static void Describe(sky::FieldTable<UnlockableSkin>& fields);
 };
+
+}  // namespace sky

@@ -12,6 +12,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::bench {
+
 namespace {
 
 constexpr int STEP_CAP = 60 * 60;
@@ -97,5 +99,7 @@ void BM_StartUpToFirstInteractiveFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

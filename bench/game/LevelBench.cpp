@@ -12,9 +12,11 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "engine/nav/NavigationModule.h"
 #include "game/Flow/GameManager.h"
-#include "game/Level/LevelGenerator.h"
 #include "game/Islands/LevelPool.h"
+#include "game/Level/LevelGenerator.h"
 #include "tests/support/RaceRun.h"
+
+namespace sky::bench {
 
 namespace {
 
@@ -175,5 +177,7 @@ BENCHMARK(BM_LevelBuild)->Apply(MapArgs)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_LevelRebuild12)->Apply(MapArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

@@ -16,6 +16,8 @@
 #include "game/Flow/GameManager.h"
 #include "tests/support/RaceRun.h"
 
+namespace sky::bench {
+
 namespace {
 
 using sky::test::BootIntoRace;
@@ -225,5 +227,7 @@ void BM_Map5RaceFrame(benchmark::State& state) {
 BENCHMARK(BM_Map5RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

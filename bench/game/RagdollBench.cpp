@@ -40,6 +40,8 @@
 #include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
+namespace sky::bench {
+
 namespace {
 
 constexpr float STEP = 0.02f;
@@ -175,5 +177,7 @@ void BM_FrameSixCharactersFiveRagdolled(benchmark::State& state) {
 BENCHMARK(BM_FrameSixCharactersFiveRagdolled)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

@@ -13,6 +13,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::bench {
+
 namespace {
 
 constexpr int STEP_CAP = 60 * 60;
@@ -88,5 +90,7 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameInWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

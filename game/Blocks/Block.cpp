@@ -4,6 +4,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 
+namespace sky {
+
 SKY_STRUCT(Block::ColorableMeshRenderer) {
   fields.Add("meshRenderer", &ColorableMeshRenderer::meshRenderer)
       .Add("materialIndex", &ColorableMeshRenderer::materialIndex);
@@ -14,3 +16,5 @@ SKY_COMPONENT(Block, "Block") {
       .Add("physicsCollider", &Block::physicsCollider)
       .Add("colorable", &Block::colorable);
 }
+
+}  // namespace sky

@@ -9,7 +9,6 @@ class Collider;
 class MeshRenderer;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Block : public sky::Component {
  public:
@@ -25,3 +24,5 @@ class Block : public sky::Component {
 
   static void Describe(sky::FieldTable<Block>& fields);
 };
+
+}  // namespace sky

@@ -23,6 +23,8 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
 
+namespace sky {
+
 SKY_COMPONENT(Collectible, "Collectible") {
   fields.Add("block", &Collectible::block)
       .Add("rb", &Collectible::rb)
@@ -377,3 +379,5 @@ void Collectible::SetBlocksForSkin() {
             transform().localScale().y;
   transform().SetLocalPosition(local);
 }
+
+}  // namespace sky

@@ -17,7 +17,6 @@ class Transform;
 class TrailRenderer;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Block;
 class UnlockableSkin;
@@ -97,3 +96,5 @@ class Collectible : public sky::Component {
   sky::Color drawnColor_;
   bool colored_ = false;
 };
+
+}  // namespace sky

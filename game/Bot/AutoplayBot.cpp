@@ -30,6 +30,8 @@
 #include "game/Props/Trampoline.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 namespace {
 
 constexpr int FINGER = 0;
@@ -453,3 +455,5 @@ sky::Vector3 AutoplayBot::AvoidBeingStuck(PlayerCharacter& player, sky::Vector3 
   }
   return direction;
 }
+
+}  // namespace sky

@@ -17,7 +17,6 @@ namespace sky {
 template <class T>
 class FieldTable;
 class HouseAdPresenter;
-}  // namespace sky
 
 class CraftableBridge;
 class Dummy;
@@ -125,3 +124,5 @@ class AutoplayBot : public sky::Component {
   sky::Vector3 sidestep_{};
   sky::SubtractiveRandom random_{7};
 };
+
+}  // namespace sky

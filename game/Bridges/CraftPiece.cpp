@@ -12,6 +12,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/Bridges/CraftableBridge.h"
 
+namespace sky {
+
 std::unordered_map<sky::Color, std::shared_ptr<sky::Material>, ColorHash> CraftPiece::staticMaterials;
 std::vector<std::shared_ptr<sky::Material>> CraftPiece::animatedMaterialPool;
 bool CraftPiece::animatedMaterialPoolFilled = false;
@@ -144,3 +146,5 @@ void CraftPiece::ResetSharedMaterials() {
   animatedMaterialPool.clear();
   animatedMaterialPoolFilled = false;
 }
+
+}  // namespace sky

@@ -19,7 +19,6 @@ class MeshRenderer;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class CraftableBridge;
 
@@ -72,3 +71,5 @@ class CraftPiece : public sky::Component {
   // The colour the piece ends up drawn in (its owner's, or the override of bonus levels).
   sky::Color drawColor_{0, 0, 0, 0};
 };
+
+}  // namespace sky

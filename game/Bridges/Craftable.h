@@ -10,7 +10,6 @@ class GameObject;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Craftable : public sky::Component {
  public:
@@ -19,3 +18,5 @@ class Craftable : public sky::Component {
 
   static void Describe(sky::FieldTable<Craftable>& fields);
 };
+
+}  // namespace sky

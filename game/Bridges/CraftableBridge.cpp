@@ -17,6 +17,8 @@
 #include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_ENUM(CraftableBridge::Direction, {"UP", CraftableBridge::Direction::UP},
          {"FORWARD", CraftableBridge::Direction::FORWARD}, {"RIGHT", CraftableBridge::Direction::RIGHT},
          {"LEFT", CraftableBridge::Direction::LEFT})
@@ -191,3 +193,5 @@ void CraftableBridge::UpdateBlockers() {
     }
   }
 }
+
+}  // namespace sky

@@ -14,7 +14,6 @@ class GameObject;
 class Material;
 class MeshRenderer;
 class NavMeshLink;
-}  // namespace sky
 
 class CraftPiece;
 
@@ -68,3 +67,5 @@ class CraftableBridge : public Craftable {
   // Whether a Ladder sits on the bridge, looked up once (the blockers ask every frame).
   mutable int ladder_ = -1;
 };
+
+}  // namespace sky

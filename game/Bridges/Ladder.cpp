@@ -8,6 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "game/Race/RacePlayer.h"
 
+namespace sky {
+
 SKY_COMPONENT(Ladder, "Ladder") {
   fields.Add("finalBlock", &Ladder::finalBlock);
 }
@@ -61,3 +63,5 @@ void Ladder::OnTriggerExit(sky::Collider& other) {
   if (climber != nullptr && climber->IsSnappingToLadder()) return;
   flag = false;
 }
+
+}  // namespace sky

@@ -10,11 +10,8 @@ namespace sky {
 class Collider;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
-namespace sky {
 class RacePlayer;
-}  // namespace sky
 
 class Ladder : public sky::Component {
  public:
@@ -45,3 +42,5 @@ class Ladder : public sky::Component {
   [[nodiscard]] sky::RacePlayer* PlayerAtFoot(sky::Collider& other) const;
   bool blocked_ = false;
 };
+
+}  // namespace sky

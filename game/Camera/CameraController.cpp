@@ -19,6 +19,8 @@
 #include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_COMPONENT(CameraController, "CameraController") {
   fields.Add("distance", &CameraController::distance)
       .Add("vertical", &CameraController::vertical)
@@ -178,3 +180,5 @@ void CameraController::OnSkinPreviewEnd() {
   inSkinPreview_ = false;
   PlaceAt(GetPosition(), GetAngle());
 }
+
+}  // namespace sky

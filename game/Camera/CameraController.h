@@ -16,7 +16,6 @@ class Material;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class CameraController : public sky::Component {
  public:
@@ -64,3 +63,5 @@ class CameraController : public sky::Component {
   // The camera stands at the skin-preview stage; following would pull it back into the level.
   bool inSkinPreview_ = false;
 };
+
+}  // namespace sky

@@ -13,6 +13,8 @@
 #include "engine/data/Registry.h"
 #include "game/Islands/LevelPool.h"
 
+namespace sky {
+
 sky::Ref<EnvironmentController> EnvironmentController::instance;
 
 SKY_COMPONENT(EnvironmentController, "EnvironmentController") {}
@@ -80,3 +82,5 @@ void EnvironmentController::SetIslandsZ(float z) {
   if (nearest == std::numeric_limits<float>::infinity()) return;
   parent->transform().SetLocalPosition({0, 0, z - nearest});
 }
+
+}  // namespace sky

@@ -9,7 +9,6 @@ namespace sky {
 class GameObject;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class EnvironmentController : public sky::Component {
  public:
@@ -35,3 +34,5 @@ class EnvironmentController : public sky::Component {
   void Awake() override;
   void Start() override;
 };
+
+}  // namespace sky

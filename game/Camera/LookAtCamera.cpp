@@ -6,6 +6,8 @@
 #include "engine/data/Registry.h"
 #include "engine/render/Camera.h"
 
+namespace sky {
+
 SKY_COMPONENT(LookAtCamera, "LookAtCamera") {}
 
 namespace {
@@ -28,3 +30,5 @@ void LookAtCamera::LateUpdate() {
   if (away.Magnitude() < MIN_FACING_DISTANCE) return;
   self.SetRotation(sky::Quaternion::LookRotation(away));
 }
+
+}  // namespace sky

@@ -7,7 +7,6 @@ namespace sky {
 class GameObject;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class LookAtCamera : public sky::Component {
  public:
@@ -20,3 +19,5 @@ class LookAtCamera : public sky::Component {
   void Start() override;
   void LateUpdate() override;
 };
+
+}  // namespace sky

@@ -18,6 +18,8 @@
 #include "game/Characters/StickFigureModel.h"
 #include "game/Flow/GameManager.h"
 
+namespace sky {
+
 const std::array<const char*, 1> Character::CelebrateAnimationTriggers = {"celebrate1"};
 const std::array<const char*, 1> Character::FailAnimationTriggers = {"cry"};
 
@@ -191,3 +193,5 @@ RagdollController* Character::GetRagdollController() const {
 Character* Character::GetKnocker() const {
   return characterKnocker.Get();
 }
+
+}  // namespace sky

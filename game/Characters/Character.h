@@ -27,11 +27,10 @@ class ParticleSystem;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
-namespace sky::test {
+namespace test {
 struct CharacterArranger;
-}  // namespace sky::test
+}  // namespace test
 
 class Collectible;
 class CraftPiece;
@@ -200,3 +199,5 @@ class Character : public sky::Component {
 
   std::optional<CharacterFeedback> feedback_;
 };
+
+}  // namespace sky

@@ -6,6 +6,8 @@
 #include "game/Blocks/Collectible.h"
 #include "game/Characters/Character.h"
 
+namespace sky {
+
 SKY_COMPONENT(CharacterCollector, "CharacterCollector") {}
 
 void CharacterCollector::Start() {
@@ -29,3 +31,5 @@ void CharacterCollector::Touch(sky::Collider& other) {
     owner->Collect(*collectible);
   }
 }
+
+}  // namespace sky

@@ -6,7 +6,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class Character;
 
@@ -24,3 +23,5 @@ class CharacterCollector : public sky::Component {
  private:
   void Touch(sky::Collider& other);
 };
+
+}  // namespace sky

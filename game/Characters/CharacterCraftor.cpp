@@ -7,6 +7,8 @@
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/Character.h"
 
+namespace sky {
+
 SKY_COMPONENT(CharacterCraftor, "CharacterCraftor") {}
 
 void CharacterCraftor::Start() {
@@ -25,3 +27,5 @@ void CharacterCraftor::OnTriggerEnter(sky::Collider& other) {
     owner->PassBridgeDoor(*bridge);
   }
 }
+
+}  // namespace sky

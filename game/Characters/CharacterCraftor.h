@@ -6,7 +6,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class Character;
 
@@ -20,3 +19,5 @@ class CharacterCraftor : public sky::Component {
   void Start() override;
   void OnTriggerEnter(sky::Collider& other) override;
 };
+
+}  // namespace sky

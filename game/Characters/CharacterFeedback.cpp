@@ -7,6 +7,8 @@
 #include "Framework/Core/SfxManager.h"
 #include "Framework/Core/VibrationManager.h"
 
+namespace sky {
+
 namespace {
 
 void PlaySound(const char* id, float pitch) {
@@ -48,3 +50,5 @@ void CharacterFeedback::OnKnock() {
   PlaySound("knock", 1);
   VibrationManager::Light();
 }
+
+}  // namespace sky

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace sky {
+
 // The sounds and light haptics a figure gives when it picks up, builds, passes a gate or is in a knock-down.
 // Only the player's own figure has them (it hands its Character one); opponents act in silence. Builds in
 // quick succession rise in pitch; a pause of CRAFT_SOUND_RESET_TIME starts the scale again.
@@ -28,3 +31,5 @@ class CharacterFeedback {
   float craftTimer_ = 0;
   bool isCrafting_ = false;
 };
+
+}  // namespace sky

@@ -19,6 +19,8 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 namespace {
 
 constexpr float STARS_GROW_DURATION = 0.2f;
@@ -208,3 +210,5 @@ sky::Routine Character::StartMovementRoutine() {
   co_await sky::WaitUntil([this, animated] { return controllable || !animated(); });
   if (animated()) SetMovementComponentActive(true);
 }
+
+}  // namespace sky

@@ -18,6 +18,8 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 namespace {
 
 constexpr float COLLECT_MOVE_DURATION = 0.2f;
@@ -187,3 +189,5 @@ void Character::AddExtraBlocks(int count, bool animate) {
     }
   }
 }
+
+}  // namespace sky

@@ -21,6 +21,8 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 namespace {
 
 constexpr float DOOR_PASS_DURATION = 0.2f;
@@ -185,3 +187,5 @@ void Character::Rank(int rank, sky::Vector3 target) {
     anim->Update(Utils::CRandom::Range(0.0f, 1.0f));
   }
 }
+
+}  // namespace sky

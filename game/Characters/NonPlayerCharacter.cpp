@@ -27,6 +27,8 @@
 #include "game/Islands/LevelStage.h"
 #include "game/Names/NameGenerator.h"
 
+namespace sky {
+
 SKY_COMPONENT(NonPlayerCharacter, "NonPlayerCharacter") {
   fields.Inherit<Character>();
 }
@@ -426,3 +428,5 @@ void NonPlayerCharacter::MultiplySpeed(float factor) {
   if (navigation == nullptr) return;
   navigation->speed = factor < 0 ? initialSpeed : navigation->speed * factor;
 }
+
+}  // namespace sky

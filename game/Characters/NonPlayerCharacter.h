@@ -10,7 +10,6 @@
 
 namespace sky {
 class NavMeshAgent;
-}
 
 class CraftableBridge;
 
@@ -95,3 +94,5 @@ class NonPlayerCharacter : public Character {
   float climbCheckY_ = 0;      // the height it got to then
   sky::Tween climbDownTween_;
 };
+
+}  // namespace sky

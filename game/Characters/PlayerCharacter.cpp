@@ -39,6 +39,8 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_COMPONENT(PlayerCharacter, "PlayerCharacter") {
   fields.Inherit<Character>();
   fields.Add("groundLayer", &PlayerCharacter::groundLayer);
@@ -522,3 +524,5 @@ void PlayerCharacter::OnSkinChanged(const std::string& type, const UnlockableSki
 sky::CharacterController* PlayerCharacter::GetCharacterController() const {
   return characterController.Get();
 }
+
+}  // namespace sky

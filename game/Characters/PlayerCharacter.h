@@ -12,14 +12,13 @@
 namespace sky {
 class CharacterController;
 class NavMeshObstacle;
-}  // namespace sky
 
 class CameraController;
 class Ladder;
 
-namespace sky::test {
+namespace test {
 struct PlayerArranger;
-}  // namespace sky::test
+}  // namespace test
 
 class PlayerCharacter : public Character, public sky::RacePlayer {
  public:
@@ -154,3 +153,5 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   // The tracked finger went down on the interface: it never steers until it lifts.
   bool pressOnUi_ = false;
 };
+
+}  // namespace sky

@@ -16,6 +16,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/Characters/Character.h"
 
+namespace sky {
+
 SKY_COMPONENT(NotBodyPart, "NotBodyPart") {}
 
 SKY_COMPONENT(RagdollController, "RagdollController") {}
@@ -352,3 +354,5 @@ void RagdollController::RememberRootPose() {
   expectedRootPosition_ = transform().position();
   expectedRootRotation_ = transform().rotation();
 }
+
+}  // namespace sky

@@ -22,7 +22,6 @@ class Rigidbody;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Character;
 
@@ -126,3 +125,5 @@ class RagdollController : public sky::Component {
   // Each get-up starts a new immunity; only the newest one may end it.
   uint32_t immunityGeneration_ = 0;
 };
+
+}  // namespace sky

@@ -4,9 +4,9 @@
 
 #include "game/Race/RaceState.h"
 
-class Character;
-
 namespace sky {
+
+class Character;
 
 // Everybody racing, the player first, then the opponents in the order they were placed; figures that are
 // gone are left out.

@@ -21,6 +21,8 @@
 #include "engine/render/RenderTypes.h"
 #include "game/Characters/RagdollController.h"
 
+namespace sky {
+
 SKY_COMPONENT(StickFigureModel, "StickFigureModel") {
   fields.Add("bodyColor", &StickFigureModel::bodyColor).Add("scale", &StickFigureModel::scale);
   fields.Add("ragdoll", &StickFigureModel::ragdoll)
@@ -272,3 +274,5 @@ void StickFigureModel::SetColor(const sky::Color& color) {
   for (sky::MeshRenderer* renderer : gameObject().GetComponentsInChildren<sky::MeshRenderer>(true))
     if (IsShape(*renderer)) renderer->SetSharedMaterial(material_);
 }
+
+}  // namespace sky

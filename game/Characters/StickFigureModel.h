@@ -16,7 +16,6 @@ namespace sky {
 class Material;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class StickFigureModel : public sky::Component {
  public:
@@ -47,3 +46,5 @@ class StickFigureModel : public sky::Component {
   void BuildRagdoll();
   std::shared_ptr<sky::Material> material_;
 };
+
+}  // namespace sky

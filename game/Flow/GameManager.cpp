@@ -23,6 +23,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
 
+namespace sky {
+
 sky::Ref<GameManager> GameManager::instance;
 
 SKY_COMPONENT(GameManager, "GameManager") {
@@ -276,3 +278,5 @@ void GameManager::MoveAppToBackground() {
   if (!sky::Window::MinimizeCurrent())
     sky::Log::Info("GameManager: back key: the app would go to the background (no window)", this);
 }
+
+}  // namespace sky

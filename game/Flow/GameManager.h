@@ -17,13 +17,12 @@ namespace sky {
 class Material;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 struct SfxConfig;
 
-namespace sky::test {
+namespace test {
 struct GameArranger;
-}  // namespace sky::test
+}  // namespace test
 
 class GameManager : public sky::Component {
  public:
@@ -104,3 +103,5 @@ class GameManager : public sky::Component {
   // The authored sound group registered as sfxConfig when none was given by code.
   std::string sfxConfigGroup_ = "game";
 };
+
+}  // namespace sky

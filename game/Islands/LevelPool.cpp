@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 sky::Ref<LevelPool> LevelPool::instance;
 
 SKY_COMPONENT(LevelPool, "LevelPool") {
@@ -110,3 +112,5 @@ sky::GameObject* LevelPool::Pooled(Index index, sky::Transform* parent) {
   ReusableObject* object = objectTemplate != nullptr ? GetObject(*objectTemplate, parent) : nullptr;
   return object != nullptr ? &object->gameObject() : nullptr;
 }
+
+}  // namespace sky

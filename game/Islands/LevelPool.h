@@ -6,7 +6,6 @@
 namespace sky {
 class GameObject;
 class Transform;
-}  // namespace sky
 
 class LevelPool : public ObjectPool {
  public:
@@ -48,3 +47,5 @@ class LevelPool : public ObjectPool {
   sky::GameObject* Fresh(Index index, sky::Transform* parent);
   sky::GameObject* Pooled(Index index, sky::Transform* parent);
 };
+
+}  // namespace sky

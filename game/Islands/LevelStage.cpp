@@ -22,6 +22,8 @@
 #include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_COMPONENT(LevelStage, "LevelStage") {
   fields.Add("inputCraftablesCount", &LevelStage::inputCraftablesCount);
 }
@@ -371,8 +373,6 @@ int LevelStage::GetIndex() const {
     if (race->stages[i] == this) return static_cast<int>(i);
   return -1;
 }
-
-namespace sky {
 
 LevelStage* RaceStage(const RaceState* race, int index) {
   if (race == nullptr || index < 0 || index >= RaceStageCount(race)) return nullptr;

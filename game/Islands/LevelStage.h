@@ -14,14 +14,11 @@ class GameObject;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Collectible;
 class CraftableBridge;
 
-namespace sky {
 struct RaceState;
-}  // namespace sky
 
 class LevelStage : public sky::Component {
  public:
@@ -87,11 +84,11 @@ class LevelStage : public sky::Component {
   void ShareColors();
 };
 
-namespace sky {
 // The stage `index` of the race, the bottom one first; null outside its stages or without a race.
 [[nodiscard]] LevelStage* RaceStage(const RaceState* race, int index);
 // How many stages the race has; 0 without a race.
 [[nodiscard]] int RaceStageCount(const RaceState* race);
 // The stage a bridge starts from (its nearest LevelStage parent).
 [[nodiscard]] LevelStage* StageOfBridge(const CraftableBridge& bridge);
+
 }  // namespace sky

@@ -5,9 +5,10 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class NotCollectiblePlace : public sky::Component {
  public:
   static void Describe(sky::FieldTable<NotCollectiblePlace>& fields);
 };
+
+}  // namespace sky

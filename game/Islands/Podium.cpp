@@ -7,6 +7,8 @@
 #include "engine/data/Registry.h"
 #include "engine/render/ParticleSystem.h"
 
+namespace sky {
+
 SKY_COMPONENT(Podium, "Podium") {
   fields.Add("ranks", &Podium::ranks)
       .Add("zOffset", &Podium::zOffset)
@@ -28,3 +30,5 @@ void Podium::PlayConfetti() {
     confetti->Play();
   }
 }
+
+}  // namespace sky

@@ -12,7 +12,6 @@ class ParticleSystem;
 class Transform;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Podium : public sky::Component {
  public:
@@ -26,3 +25,5 @@ class Podium : public sky::Component {
 
   static void Describe(sky::FieldTable<Podium>& fields);
 };
+
+}  // namespace sky

@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 SKY_COMPONENT(SpawnArea, "SpawnArea") {}
 
 bool SpawnArea::GetGridBounds(SpawnGridBounds& out) const {
@@ -22,3 +24,5 @@ bool SpawnArea::GetGridBounds(SpawnGridBounds& out) const {
   out.maxZ = points->GetChild(2)->position().z;
   return true;
 }
+
+}  // namespace sky

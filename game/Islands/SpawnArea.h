@@ -7,7 +7,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 struct SpawnGridBounds {
   float minX = 0, maxX = 0, minZ = 0, maxZ = 0, y = 0;
@@ -20,3 +19,5 @@ class SpawnArea : public sky::Component {
 
   static void Describe(sky::FieldTable<SpawnArea>& fields);
 };
+
+}  // namespace sky

@@ -7,6 +7,8 @@
 #include "game/Characters/Character.h"
 #include "game/Characters/Roster.h"
 
+namespace sky {
+
 SKY_COMPONENT(Dummy, "Dummy") {}
 
 std::vector<Character*> Dummy::CharactersInReach(sky::Vector3 center,
@@ -36,3 +38,5 @@ void Dummy::Update() {
   for (Character* character : CharactersInReach(center, sky::Roster(*race)))
     character->SetKnockDown(center);
 }
+
+}  // namespace sky

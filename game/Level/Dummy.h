@@ -9,7 +9,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class Character;
 
@@ -31,3 +30,5 @@ class Dummy : public sky::Component {
  private:
   sky::Tween spin_;
 };
+
+}  // namespace sky

@@ -34,6 +34,8 @@
 #include "game/Islands/Podium.h"
 #include "game/Looks/CharacterColorManager.h"
 
+namespace sky {
+
 sky::Ref<LevelGenerator> LevelGenerator::instance;
 
 sky::RaceState* sky::RaceState::Current() {
@@ -453,3 +455,5 @@ void LevelGenerator::OnSkip() {
   }
   EventManager::Raise(Events::Progression::Win(static_cast<int>(SKIP_REWARD), false, 0));
 }
+
+}  // namespace sky

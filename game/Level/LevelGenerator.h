@@ -18,7 +18,6 @@ class GameObject;
 class NavMeshSurface;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Character;
 class LevelStage;
@@ -102,3 +101,5 @@ class LevelGenerator : public sky::Component {
   sky::RaceState race_;
   sky::Ref<sky::NavMeshSurface> surface_;
 };
+
+}  // namespace sky

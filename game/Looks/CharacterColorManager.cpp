@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky {
+
 const sky::Color CharacterColorManager::GRAY{0.6f, 0.6f, 0.6f, 1.0f};
 const sky::Color CharacterColorManager::BONUS{0.8469539f, 0.0f, 1.0f, 1.0f};
 sky::Ref<CharacterColorManager> CharacterColorManager::instance;
@@ -152,3 +154,5 @@ float CharacterColorManager::ColorsDistance(const sky::Color& a, const sky::Colo
 bool CharacterColorManager::AreColorsDistinct(const sky::Color& a, const sky::Color& b) {
   return ColorsDistance(a, b) > DISTINCT_DISTANCE;
 }
+
+}  // namespace sky

@@ -10,7 +10,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class CharacterColorManager : public sky::Component {
  public:
@@ -43,3 +42,5 @@ class CharacterColorManager : public sky::Component {
   [[nodiscard]] sky::Color GenerateDistinctColor();
   bool initialised_ = false;
 };
+
+}  // namespace sky

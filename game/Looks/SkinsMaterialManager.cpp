@@ -6,6 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
 
+namespace sky {
+
 sky::Ref<SkinsMaterialManager> SkinsMaterialManager::instance;
 
 SKY_STRUCT(SkinsMaterialManager::SpecialMaterial) {
@@ -63,3 +65,5 @@ std::shared_ptr<sky::Material> SkinsMaterialManager::MaterialFor(const std::stri
   if (!cached) cached = ColoredCopy(*plain, color);
   return cached;
 }
+
+}  // namespace sky

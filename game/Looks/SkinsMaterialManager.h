@@ -15,7 +15,6 @@ namespace sky {
 class Material;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class SkinsMaterialManager : public sky::Component {
  public:
@@ -50,3 +49,5 @@ class SkinsMaterialManager : public sky::Component {
   // Stands in for an unset default material.
   std::shared_ptr<sky::Material> fallbackDefault_;
 };
+
+}  // namespace sky

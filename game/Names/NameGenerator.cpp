@@ -7,6 +7,8 @@
 #include "Framework/Core/CRandom.h"
 #include "engine/services/WallClock.h"
 
+namespace sky {
+
 using Utils::CRandom;
 
 namespace {
@@ -147,3 +149,5 @@ std::string NameGenerator::Format(std::string_view text, Capitalization capitali
 int NameGenerator::CurrentYear() {
   return sky::WallClock::ToCivil(sky::WallClock::NowLocalTicks()).year;
 }
+
+}  // namespace sky

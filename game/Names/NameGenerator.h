@@ -11,6 +11,8 @@
 
 #include "game/Names/NameWords.h"
 
+namespace sky {
+
 class NameGenerator {
  public:
   enum class NamePart : int32_t { NAME = 0, ADJECTIVE = 1, YEAR = 2 };
@@ -46,3 +48,5 @@ class NameGenerator {
   // The calendar year of the wall clock's local time (tests fake it through sky::WallClock::SetFake).
   [[nodiscard]] static int CurrentYear();
 };
+
+}  // namespace sky

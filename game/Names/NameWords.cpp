@@ -1,5 +1,7 @@
 #include "game/Names/NameWords.h"
 
+namespace sky {
+
 namespace NameWords {
 namespace {
 
@@ -268,3 +270,5 @@ const std::array<std::string_view, NAME_COUNT> NAMES = NAME_LIST;
 const std::array<std::string_view, ADJECTIVE_COUNT> ADJECTIVES = ADJECTIVE_LIST;
 
 }  // namespace NameWords
+
+}  // namespace sky

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace sky {
+
 namespace NameWords {
 
 inline constexpr std::size_t NAME_COUNT = 209;
@@ -15,3 +17,5 @@ extern const std::array<std::string_view, NAME_COUNT> NAMES;
 extern const std::array<std::string_view, ADJECTIVE_COUNT> ADJECTIVES;
 
 }  // namespace NameWords
+
+}  // namespace sky

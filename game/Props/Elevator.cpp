@@ -11,6 +11,8 @@
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_ENUM(Elevator::State, {"DOWN", Elevator::State::DOWN}, {"MOVING_UP", Elevator::State::MOVING_UP},
          {"UP", Elevator::State::UP}, {"MOVING_DOWN", Elevator::State::MOVING_DOWN})
 
@@ -128,3 +130,5 @@ void Elevator::MoveDoor(sky::GameObject* door, float scaleX) {
 void Elevator::SetBlocker(bool on) {
   if (sky::Collider* wall = blocker.Get()) wall->SetEnabled(on);
 }
+
+}  // namespace sky

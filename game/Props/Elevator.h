@@ -17,7 +17,6 @@ class Collider;
 class GameObject;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class PlayerCharacter;
 
@@ -60,3 +59,5 @@ class Elevator : public sky::Component {
   sky::Tween ride_;
   float bottomY_ = 0;  // world height of the platform at rest, taken at start
 };
+
+}  // namespace sky

@@ -5,6 +5,8 @@
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
 
+namespace sky {
+
 SKY_COMPONENT(RotatingBlock, "RotatingBlock") {
   fields.Add("period", &RotatingBlock::period).Add("endValue", &RotatingBlock::endValue);
 }
@@ -36,3 +38,5 @@ void RotatingBlock::StartTurning() {
               .SetEase(sky::Ease::Linear)
               .SetLoops(-1, sky::LoopType::Restart);
 }
+
+}  // namespace sky

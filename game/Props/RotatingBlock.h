@@ -8,7 +8,6 @@
 namespace sky {
 template <class T>
 class FieldTable;
-}
 
 class RotatingBlock : public sky::Component {
  public:
@@ -27,3 +26,5 @@ class RotatingBlock : public sky::Component {
   void StartTurning();
   sky::Tween turn_;
 };
+
+}  // namespace sky

@@ -9,6 +9,8 @@
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Race/RaceState.h"
 
+namespace sky {
+
 SKY_COMPONENT(Slide, "Slide") {
   fields.Add("follower", &Slide::follower).Add("playerFollower", &Slide::playerFollower);
 }
@@ -58,3 +60,5 @@ void Slide::OnComplete() {
   rider->transform().SetParent(level != nullptr ? &level->transform() : nullptr, true);
   if (path != nullptr) rider->transform().SetPosition(path->transform().position());
 }
+
+}  // namespace sky

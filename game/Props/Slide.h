@@ -9,7 +9,6 @@ class Collider;
 class SplineFollower;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class PlayerCharacter;
 
@@ -31,3 +30,5 @@ class Slide : public sky::Component {
   void Update() override;
   void OnTriggerEnter(sky::Collider& other) override;
 };
+
+}  // namespace sky

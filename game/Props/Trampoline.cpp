@@ -8,6 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "game/Characters/PlayerCharacter.h"
 
+namespace sky {
+
 SKY_COMPONENT(Trampoline, "Trampoline") {
   fields.Add("stageChangeCount", &Trampoline::stageChangeCount);
 }
@@ -26,3 +28,5 @@ void Trampoline::OnTriggerEnter(sky::Collider& other) {
   jumper->Jump(land->position());
   if (auto* animator = gameObject().GetComponent<sky::Animator>()) animator->SetTrigger(BOUNCE_TRIGGER);
 }
+
+}  // namespace sky

@@ -7,7 +7,6 @@ namespace sky {
 class Collider;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Trampoline : public sky::Component {
  public:
@@ -22,3 +21,5 @@ class Trampoline : public sky::Component {
  protected:
   void OnTriggerEnter(sky::Collider& other) override;
 };
+
+}  // namespace sky

@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 
+namespace sky {
+
 SKY_COMPONENT(Water, "Water") {
   fields.Add("splashEffect", &Water::splashEffect).Add("splashLifetime", &Water::splashLifetime);
 }
@@ -29,3 +31,5 @@ sky::Routine Water::ClearSplash(sky::Ref<sky::GameObject> splash) {
   co_await sky::WaitSeconds(splashLifetime);
   if (sky::GameObject* done = splash.Get()) sky::Engine::Current().Destroy(done);
 }
+
+}  // namespace sky

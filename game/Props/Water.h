@@ -13,7 +13,6 @@ class GameObject;
 class Material;
 template <class T>
 class FieldTable;
-}  // namespace sky
 
 class Water : public sky::Component {
  public:
@@ -32,3 +31,5 @@ class Water : public sky::Component {
  private:
   sky::Routine ClearSplash(sky::Ref<sky::GameObject> splash);
 };
+
+}  // namespace sky

@@ -6,11 +6,8 @@
 
 namespace sky {
 class Component;
-}  // namespace sky
 
 class Ladder;
-
-namespace sky {
 
 class RacePlayer {
  public:

@@ -9,13 +9,10 @@
 
 namespace sky {
 class GameObject;
-}  // namespace sky
 
 class LevelStage;
 class NonPlayerCharacter;
 class PlayerCharacter;
-
-namespace sky {
 
 struct RaceState {
   // A stacked block's height before a level measures its own (metres).

@@ -9,6 +9,8 @@
 #include "game/UI/TutorialTouch.h"
 #include "game/UI/UiManager.h"
 
+namespace sky {
+
 void RegisterGameUiTypes() {
   using namespace sky;
   RegisterCommonUiTypes();
@@ -20,3 +22,5 @@ void RegisterGameUiTypes() {
   RequireComponentType<LevelEndPanel>("LevelEndPanel");
   RequireComponentType<TutorialTouch>("TutorialTouch");
 }
+
+}  // namespace sky

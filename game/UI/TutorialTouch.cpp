@@ -22,8 +22,8 @@ void TutorialTouch::Awake() {
   UiElement::Awake();
   if (Transform* hand = Hand()) initialPosition_ = hand->localPosition();
   // The hand's own listeners: it lives on the canvas, outside the manager's stack.
-  EventManager::Listen<::Events::Core::Init>(this, [this] { OnLevelInit(); });
-  EventManager::Listen<::Events::Progression::Start>(this, [this] { OnLevelStart(); });
+  EventManager::Listen<Events::Core::Init>(this, [this] { OnLevelInit(); });
+  EventManager::Listen<Events::Progression::Start>(this, [this] { OnLevelStart(); });
   EventManager::Listen<Events::Game::PlayerStart>(this, [this] { OnPlayerStart(); });
   Ui::MakeInvisible(group());
 }

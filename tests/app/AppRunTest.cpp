@@ -13,6 +13,8 @@
 #include "app/DataFolderLock.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 struct RunResult {
@@ -164,3 +166,5 @@ TEST(AppRunTest, StartUpCleansLeftoverTemporariesAndIsNotStoppedByAFifo) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -18,6 +18,8 @@
 
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,3 +181,5 @@ TEST(LevelLoadCheckTest, AHeadlessRunThatMeetsALevelItCannotBuildSkipsItAndExits
 }
 
 }  // namespace
+
+}  // namespace sky::test

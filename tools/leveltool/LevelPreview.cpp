@@ -53,7 +53,7 @@ const sky::Color TEAM_COLORS[] = {sky::Color::FromHex(0xE8303E), sky::Color::Fro
 sky::Bounds LevelExtent(sky::GameObject& level) {
   std::vector<sky::MeshRenderer*> renderers;
   for (sky::MeshRenderer* renderer : level.GetComponentsInChildren<sky::MeshRenderer>())
-    if (renderer->gameObject().GetComponent<Water>() == nullptr) renderers.push_back(renderer);
+    if (renderer->gameObject().GetComponent<sky::Water>() == nullptr) renderers.push_back(renderer);
   sky::Bounds extent = renderers.empty() ? sky::Bounds() : renderers.front()->bounds();
   for (sky::MeshRenderer* renderer : renderers)
     extent.Encapsulate(renderer->bounds());
@@ -129,12 +129,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  RegisterFrameworkCoreTypes();
-  RegisterProgressionTypes();
+  sky::RegisterFrameworkCoreTypes();
+  sky::RegisterProgressionTypes();
   sky::RegisterPhysicsTypes();
   sky::RegisterNavigationTypes();
   sky::RegisterRenderTypes();
-  RegisterGameTypes();
+  sky::RegisterGameTypes();
   const std::string assets = std::string(SKYSTAIRS_SOURCE_DIR) + "/assets";
   if (!sky::PhysicsLayers::LoadFile(assets + "/Physics/Layers.json")) return 1;
   sky::LayerNames::SetLookup(&sky::PhysicsLayers::NameToLayer, &sky::PhysicsLayers::LayerToName);
@@ -150,26 +150,26 @@ int main(int argc, char** argv) {
     engine.AddModule<sky::TweenModule>();
     auto* render = engine.AddModule<sky::RenderModule>(std::move(renderer));
     sky::GameObject* managers = sky::GameObject::Create("Managers");
-    managers->AddComponent<EventManager>();
-    managers->AddComponent<MessageManager>();
-    managers->AddComponent<ResourceManager>();
-    auto* pool = managers->AddComponent<LevelPool>();
-    pool->pooledTemplates.resize(LevelPool::TEMPLATE_COUNT);
-    pool->pooledTemplates[LevelPool::COLLECTIBLE_BRICK].objectTemplate =
+    managers->AddComponent<sky::EventManager>();
+    managers->AddComponent<sky::MessageManager>();
+    managers->AddComponent<sky::ResourceManager>();
+    auto* pool = managers->AddComponent<sky::LevelPool>();
+    pool->pooledTemplates.resize(sky::LevelPool::TEMPLATE_COUNT);
+    pool->pooledTemplates[sky::LevelPool::COLLECTIBLE_BRICK].objectTemplate =
         sky::TemplateRef("Blocks/CollectibleBrick");
-    pool->pooledTemplates[LevelPool::DUMMY].objectTemplate =
+    pool->pooledTemplates[sky::LevelPool::DUMMY].objectTemplate =
         sky::TemplateRef(sky::Resources::LoadFromText(DUMMY_STAND_IN, "Preview/Dummy"));
 
     sky::GameObject* level = sky::Resources::Instantiate(path);
     if (level == nullptr) return 1;
     engine.StepFrames(2);
-    for (LevelStage* stage : level->GetComponentsInChildren<LevelStage>()) {
+    for (sky::LevelStage* stage : level->GetComponentsInChildren<sky::LevelStage>()) {
       stage->Init(false);
       int inputs = std::clamp(stage->inputCraftablesCount, 1, int(std::size(TEAM_COLORS)));
       stage->ShowColors(std::vector<sky::Color>(TEAM_COLORS, TEAM_COLORS + inputs));
     }
     // Pieces start hidden until someone builds them; here every bridge is shown built.
-    for (CraftPiece* piece : level->GetComponentsInChildren<CraftPiece>())
+    for (sky::CraftPiece* piece : level->GetComponentsInChildren<sky::CraftPiece>())
       piece->SetVisible(true);
     AddLightAndCamera(*level, fromStart);
     for (int f = 0; f < FRAMES; ++f) {

@@ -16,6 +16,8 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Resources.h"
 
+namespace sky::bench {
+
 namespace {
 
 constexpr int FIGURES = 6;
@@ -73,5 +75,7 @@ void BM_SixFiguresCrossFading(benchmark::State& state) {
 BENCHMARK(BM_SixFiguresCrossFading);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

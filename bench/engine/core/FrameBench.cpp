@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 
+namespace sky::bench {
+
 namespace {
 
 class Spinner : public sky::Component {
@@ -57,5 +59,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

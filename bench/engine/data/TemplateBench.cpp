@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 
+namespace sky::bench {
+
 namespace {
 
 class BenchBlock : public sky::Component {
@@ -81,4 +83,7 @@ void BM_CloneBlock(benchmark::State& state) {
 BENCHMARK(BM_CloneBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace sky::bench
+
 BENCHMARK_MAIN();

@@ -16,6 +16,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/RagdollBuilder.h"
 
+namespace sky::bench {
+
 namespace {
 
 using namespace sky;
@@ -160,5 +162,7 @@ void BM_CharacterQueries(benchmark::State& state) {
 BENCHMARK(BM_CharacterQueries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

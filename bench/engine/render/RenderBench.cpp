@@ -17,6 +17,8 @@
 #include "engine/render/WindowRenderer.h"
 #include "tools/showcase/ShowcaseScene.h"
 
+namespace sky::bench {
+
 namespace {
 
 void BM_ShowcaseFrame(benchmark::State& state) {
@@ -91,5 +93,7 @@ void BM_GatherTwoThousandBlocksNullRenderer(benchmark::State& state) {
 BENCHMARK(BM_GatherTwoThousandBlocksNullRenderer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
 
+namespace sky::bench {
+
 namespace {
 
 constexpr int TWEENS = 1000;
@@ -91,5 +93,7 @@ void BM_EngineFrameWithThousandTweens(benchmark::State& state) {
 BENCHMARK(BM_EngineFrameWithThousandTweens)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+}  // namespace sky::bench
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include "Framework/Core/EventManager.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using ChestRoomEventsTest = sky::test::CoreFixture;
@@ -26,3 +28,5 @@ TEST_F(ChestRoomEventsTest, KeyCountReachesTheCountersAndTheEventKeepsItsName) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

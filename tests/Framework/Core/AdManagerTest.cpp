@@ -22,11 +22,13 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
-using sky::test::CoreFixture;
 using sky::AdError;
 using sky::AdManager;
+using sky::test::CoreFixture;
 using SlotState = AdManager::RewardedAdZoneState::State;
 
 // An adapter that keeps every request so the test answers it, as the network would, when it likes.
@@ -461,3 +463,5 @@ TEST_F(AdDisplayTest, TheAdBarGoesWhenBannersAreOffAndNeverComesBack) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

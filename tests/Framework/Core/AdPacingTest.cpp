@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace sky::test {
+
 namespace {
 
 using sky::BannerHoldBack;
@@ -127,3 +129,5 @@ TEST(AdPacingTest, CamelCaseZoneNames) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

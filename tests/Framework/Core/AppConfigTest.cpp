@@ -7,6 +7,8 @@
 #include "engine/data/Resources.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -109,3 +111,5 @@ TEST_F(AppConfigTest, StoresReadByName) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -10,6 +10,8 @@
 #include "Framework/Core/ResourceManager.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -187,3 +189,5 @@ TEST_F(ConsoleRegistryTest, TheConsoleManagerAddsItsOwnCommandsInItsLoadingStep)
 }
 
 }  // namespace
+
+}  // namespace sky::test

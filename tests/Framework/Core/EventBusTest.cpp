@@ -10,6 +10,8 @@
 #include "Framework/Core/Singleton.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using Events::Core::Init;
@@ -190,12 +192,11 @@ TEST_F(EventBusTest, WithoutPayloadADataListenerIsSkippedWithTheErrorAndTheOther
   EXPECT_FALSE(dataCalled);
   EXPECT_TRUE(plainCalled);
   // The test's component has no registered name, so its C++ name stands in for the type.
-  EXPECT_EQ(
-      Count(
-          LogLevel::Error,
-          "Event Events.Progression.Win has no additional data but Hud ((anonymous namespace)::Listener) is "
-          "listening for it"),
-      1)
+  EXPECT_EQ(Count(LogLevel::Error,
+                  "Event Events.Progression.Win has no additional data but Hud (test::(anonymous "
+                  "namespace)::Listener) "
+                  "is listening for it"),
+            1)
       << log.Dump();
 }
 
@@ -274,3 +275,5 @@ TEST_F(EventBusTest, TheLatestCreatedInstanceWinsAndTheHandleEmptiesWhenItGoes) 
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -8,6 +8,8 @@
 #include "Framework/Core/ResourceManager.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::LogLevel;
@@ -163,3 +165,5 @@ TEST_F(LoadingQueueTest, WithoutAResourceManagerAStepRunsAtOnceWithAWarning) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

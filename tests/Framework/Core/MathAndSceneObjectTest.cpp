@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/Expect.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::Bounds;
@@ -86,3 +88,5 @@ TEST(CSceneObjectTest, LayersByNameAndSafeDestruction) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

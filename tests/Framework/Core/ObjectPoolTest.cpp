@@ -11,6 +11,8 @@
 #include "engine/data/Registry.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 // A pooled kind that counts its hooks.
 class CountingReusable : public ReusableObject {
  public:
@@ -223,3 +225,5 @@ TEST_F(ObjectPoolTest, CopiesDestroyedWhileIdleAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -6,6 +6,8 @@
 #include "Framework/Core/MessageManager.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::LogLevel;
@@ -101,3 +103,5 @@ TEST_F(QueryTest, WithoutTheManagerQuestionsGetNeutralValues) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -6,6 +6,8 @@
 #include "Framework/Core/CColor.h"
 #include "Framework/Core/CRandom.h"
 
+namespace sky::test {
+
 namespace {
 
 using Utils::CColor;
@@ -116,3 +118,5 @@ TEST(CColorTest, EqualityHashAndText) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -12,6 +12,8 @@
 #include "engine/services/Files.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::Bytes;
@@ -267,3 +269,5 @@ TEST_F(SaveFileTest, DestroyingTheManagerWritesWhatIsStillWaiting) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -17,6 +17,8 @@
 #include "engine/services/Files.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::Bytes;
@@ -388,3 +390,5 @@ TEST(SaveManifestTest, OnlyWellFormedRecordsWithinTheLimitsAreRead) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -12,6 +12,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -259,3 +261,5 @@ TEST_F(SceneTransitionTest, SceneNamesMapBothWays) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

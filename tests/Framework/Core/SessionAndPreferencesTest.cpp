@@ -19,6 +19,8 @@
 #include "engine/services/WallClock.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::AnalyticsClient;
@@ -251,3 +253,5 @@ TEST(GameTimeTest, TheGameClockIsTheEngineClockCappedOnce) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

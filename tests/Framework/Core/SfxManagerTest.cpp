@@ -19,6 +19,8 @@
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -353,3 +355,5 @@ TEST_F(SfxManagerTest, AuthoredManagersStartThroughTheLoadingQueue) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

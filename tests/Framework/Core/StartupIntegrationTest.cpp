@@ -14,6 +14,8 @@
 #include "engine/tween/TweenModule.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::LogLevel;
@@ -105,3 +107,5 @@ TEST_F(StartupIntegrationTest, ARestartAfterStartUpRebuildsTheLevelInPlace) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

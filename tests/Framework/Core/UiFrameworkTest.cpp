@@ -27,15 +27,17 @@
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
-using sky::test::CoreFixture;
-using sky::test::FRAME;
 using sky::AnimatedUiElement;
 using sky::GameObject;
 using sky::Ui;
 using sky::UiElement;
 using sky::UiManagerBase;
+using sky::test::CoreFixture;
+using sky::test::FRAME;
 
 // A screen that records its hooks in a shared journal.
 class JournalScreen : public UiElement {
@@ -395,3 +397,5 @@ TEST_F(UiFrameworkTest, ABrokenScreenTemplateIsReportedAndLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -11,10 +11,12 @@
 #include "engine/ui/Text.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
-using sky::test::CoreFixture;
 using sky::GameObject;
+using sky::test::CoreFixture;
 namespace ui = sky::ui;
 
 class UiWidgetsTest : public CoreFixture {};
@@ -90,3 +92,5 @@ TEST_F(UiWidgetsTest, GradientsBlendAlongTheirAngle) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -13,6 +13,8 @@
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::HapticEffect;
@@ -159,3 +161,5 @@ TEST_F(VibrationManagerTest, HapticsRefusesMalformedRequestsAndClampsAmplitudes)
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -27,6 +27,8 @@
 #include "engine/tween/TweenModule.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::Bytes;
@@ -643,3 +645,5 @@ TEST_F(LevelManagerTest, ShippedConfigurationLoadsThroughTheProgressionComponent
 }
 
 }  // namespace
+
+}  // namespace sky::test

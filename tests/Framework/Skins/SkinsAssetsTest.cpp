@@ -16,6 +16,8 @@
 #include "engine/render/RenderTypes.h"
 #include "tests/Framework/Skins/SkinsFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using namespace sky::test;
@@ -316,3 +318,5 @@ TEST_F(ShippedSkinsTest, ASkinColourIsReadOnceFromTheFirstRendererOfItsTemplate)
 }
 
 }  // namespace
+
+}  // namespace sky::test

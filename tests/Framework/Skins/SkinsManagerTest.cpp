@@ -9,6 +9,8 @@
 #include "Framework/Skins/SkinChallenge.h"
 #include "tests/Framework/Skins/SkinsFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using namespace sky::test;
@@ -588,3 +590,5 @@ TEST_F(SkinsManagerTest, ConsoleCommandsWithUnknownPacksOrSkins) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

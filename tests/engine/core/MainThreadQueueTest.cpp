@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+namespace sky::test {
+
 namespace {
 
 TEST(MainThreadQueueTest, WorkPostedFromOtherThreadsRunsOnTheMainLoopInOrder) {
@@ -60,3 +62,5 @@ TEST(MainThreadQueueTest, PostingAfterTheEngineIsGoneIsDropped) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace sky::test {
+
 namespace {
 
 using sky::AdFormat;
@@ -266,3 +268,5 @@ TEST_F(AdsSdkTest, AClockGoingBackwardsDeliversNothingEarly) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sky::test {
+
 namespace {
 
 using sky::HapticEffect;
@@ -74,3 +76,5 @@ TEST(HapticsScheduleTest, AOneShotIsOneStepAndAnEmptyEffectNothing) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

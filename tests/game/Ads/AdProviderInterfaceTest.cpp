@@ -12,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::AdError;
@@ -125,3 +127,5 @@ TEST_F(AdProviderInterfaceTest, ConsoleCommandsSetTheNetworkAndRefuseValuesOutOf
 }
 
 }  // namespace
+
+}  // namespace sky::test

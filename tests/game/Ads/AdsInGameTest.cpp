@@ -17,6 +17,8 @@
 #include "game/Ads/AdProviderInterface.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::AdManager;
@@ -154,3 +156,5 @@ TEST_F(AdsInGameTest, TheBannerIsOnScreenOnceLoaded) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -25,6 +25,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 
+namespace sky::test {
+
 namespace blocks_test {
 
 constexpr float STEP = 0.02f;
@@ -80,3 +82,5 @@ class BlockScene : public sky::test::EngineFixture {
 };
 
 }  // namespace blocks_test
+
+}  // namespace sky::test

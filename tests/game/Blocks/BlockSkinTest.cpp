@@ -7,6 +7,8 @@
 #include "game/Looks/SkinsMaterialManager.h"
 #include "tests/game/Blocks/BlockScene.h"
 
+namespace sky::test {
+
 namespace blocks_test {
 namespace {
 
@@ -119,3 +121,5 @@ TEST_F(BlockSkinTest, DisplayBlocksStackOnTheirSiblingsWithoutColliders) {
 
 }  // namespace
 }  // namespace blocks_test
+
+}  // namespace sky::test

@@ -8,6 +8,8 @@
 #include "tests/game/Blocks/BlockScene.h"
 #include "tests/support/CharacterArranger.h"
 
+namespace sky::test {
+
 namespace blocks_test {
 namespace {
 
@@ -92,3 +94,5 @@ TEST_F(CharacterCollectorTest, ABlockThatBecomesFreeWhileTouchedIsPickedUpWithou
 
 }  // namespace
 }  // namespace blocks_test
+
+}  // namespace sky::test

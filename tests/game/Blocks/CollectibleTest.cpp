@@ -8,6 +8,8 @@
 #include "game/Looks/CharacterColorManager.h"
 #include "tests/game/Blocks/BlockScene.h"
 
+namespace sky::test {
+
 namespace blocks_test {
 namespace {
 
@@ -250,3 +252,5 @@ TEST_F(CollectibleTest, ABlockFallingOutOfTheWorldIsSwitchedOff) {
 
 }  // namespace
 }  // namespace blocks_test
+
+}  // namespace sky::test

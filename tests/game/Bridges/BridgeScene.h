@@ -34,6 +34,8 @@
 #include "tests/support/GameArranger.h"
 #include "tests/support/GameData.h"
 
+namespace sky::test {
+
 namespace bridges_test {
 
 constexpr float STEP = 0.02f;
@@ -156,3 +158,5 @@ class BridgeScene : public sky::test::EngineFixture {
 };
 
 }  // namespace bridges_test
+
+}  // namespace sky::test

@@ -7,6 +7,8 @@
 #include "tests/game/Bridges/BridgeScene.h"
 #include "tests/support/CharacterArranger.h"
 
+namespace sky::test {
+
 namespace bridges_test {
 namespace {
 
@@ -98,3 +100,5 @@ TEST_F(CharacterCraftorTest, AReturnBridgesGateIsNeverPassed) {
 
 }  // namespace
 }  // namespace bridges_test
+
+}  // namespace sky::test

@@ -4,6 +4,8 @@
 #include "engine/tween/Tweens.h"
 #include "tests/game/Bridges/BridgeScene.h"
 
+namespace sky::test {
+
 namespace bridges_test {
 namespace {
 
@@ -150,3 +152,5 @@ TEST_F(CraftPieceTest, ThePoolIsFilledOncePerRunNotOncePerLevel) {
 
 }  // namespace
 }  // namespace bridges_test
+
+}  // namespace sky::test

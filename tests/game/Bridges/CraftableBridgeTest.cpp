@@ -4,6 +4,8 @@
 #include "engine/render/Material.h"
 #include "tests/game/Bridges/BridgeScene.h"
 
+namespace sky::test {
+
 namespace bridges_test {
 namespace {
 
@@ -187,3 +189,5 @@ TEST_F(CraftableBridgeTest, ABridgeKnowsItsStageAndItsEnds) {
 
 }  // namespace
 }  // namespace bridges_test
+
+}  // namespace sky::test

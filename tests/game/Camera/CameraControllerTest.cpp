@@ -20,6 +20,8 @@
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/Expect.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -255,3 +257,5 @@ TEST_F(CameraControllerTest, AReviveStopsTheCamerasRoutines) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

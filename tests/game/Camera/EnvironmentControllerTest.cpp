@@ -14,6 +14,8 @@
 #include "game/Islands/LevelPool.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -136,3 +138,5 @@ TEST(EnvironmentControllerWithoutPool, WithoutALevelPoolTheLevelHasNoBuildingsAn
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "tests/Framework/Core/CoreFixture.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -33,3 +35,5 @@ TEST_F(CoreFixture, ALabelTurnsItsReadableSideToTheMainCameraEveryFrame) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

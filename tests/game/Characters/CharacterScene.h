@@ -39,6 +39,8 @@
 #include "tests/support/CharacterWorld.h"
 #include "tests/support/GameArranger.h"
 
+namespace sky::test {
+
 namespace characters_test {
 
 constexpr int RANDOM_SEED = 424242;
@@ -179,3 +181,5 @@ class CharacterScene : public sky::test::CharacterWorld {
 };
 
 }  // namespace characters_test
+
+}  // namespace sky::test

@@ -14,6 +14,8 @@
 #include "tests/support/GameArranger.h"
 #include "tests/support/PlayerArranger.h"
 
+namespace sky::test {
+
 namespace characters_test {
 namespace {
 
@@ -597,3 +599,5 @@ TEST_F(CharacterTest, KnockedDownCharactersDropTheirStackGreyAndLieDownForAWhile
 
 }  // namespace
 }  // namespace characters_test
+
+}  // namespace sky::test

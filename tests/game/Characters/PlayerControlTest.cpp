@@ -11,6 +11,8 @@
 #include "tests/support/GameArranger.h"
 #include "tests/support/PlayerArranger.h"
 
+namespace sky::test {
+
 namespace characters_test {
 namespace {
 
@@ -252,3 +254,5 @@ TEST_F(PlayerControlTest, WalkingOffTheIslandFallsAndFailsOnceWithTheRightToRevi
 
 }  // namespace
 }  // namespace characters_test
+
+}  // namespace sky::test

@@ -27,6 +27,8 @@
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::CoreFixture;
@@ -456,3 +458,5 @@ TEST_F(GameManagerFeedbackTest, InitRegistersTheGameSoundGroupOnceWhateverTheNum
 }
 
 }  // namespace
+
+}  // namespace sky::test

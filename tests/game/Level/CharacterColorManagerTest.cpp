@@ -7,6 +7,8 @@
 #include "Framework/Skins/SkinsManager.h"
 #include "tests/game/Level/LevelFixture.h"
 
+namespace sky::test {
+
 namespace level_test {
 namespace {
 
@@ -167,3 +169,5 @@ TEST(CharacterColorDistance, IsZeroForEqualColoursSymmetricAndLargeForOpposites)
 
 }  // namespace
 }  // namespace level_test
+
+}  // namespace sky::test

@@ -10,6 +10,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/game/Level/LevelFixture.h"
 
+namespace sky::test {
+
 namespace level_test {
 namespace {
 
@@ -99,3 +101,5 @@ TEST_F(DummyTest, KnocksDownTheCharactersWithinReachEvenTheImmuneOnes) {
 
 }  // namespace
 }  // namespace level_test
+
+}  // namespace sky::test

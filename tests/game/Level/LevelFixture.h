@@ -36,6 +36,8 @@
 #include "tests/support/Expect.h"
 #include "tests/support/GameData.h"
 
+namespace sky::test {
+
 namespace level_test {
 
 constexpr float PHYSICS_STEP = 0.02f;
@@ -146,3 +148,5 @@ class LevelFixture : public sky::test::EngineFixture {
 };
 
 }  // namespace level_test
+
+}  // namespace sky::test

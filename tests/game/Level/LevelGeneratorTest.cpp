@@ -25,6 +25,8 @@
 #include "tests/game/Level/LevelFixture.h"
 #include "tests/support/CharacterArranger.h"
 
+namespace sky::test {
+
 namespace level_test {
 namespace {
 
@@ -50,7 +52,7 @@ class LevelGeneratorTest : public LevelFixture {
   sky::GameObject* MakeCharacter(const char* text, const char* path, int stage, float z,
                                  bool failed = false) {
     sky::GameObject* object = sky::Resources::Instantiate(*sky::Resources::LoadFromText(text, path));
-    auto* character = object->GetComponent<::Character>();
+    auto* character = object->GetComponent<sky::Character>();
     sky::test::CharacterArranger::SetStage(*character, stage);
     sky::test::CharacterArranger::SetFailed(*character, failed);
     object->transform().SetPosition({0, 0, z});
@@ -105,7 +107,7 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
 
   ASSERT_TRUE(generator->Race().player);
   ASSERT_EQ(generator->Race().nonPlayers.size(), 2u);
-  const std::vector<::Character*> all = generator->GetAllCharacters();
+  const std::vector<sky::Character*> all = generator->GetAllCharacters();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0], generator->Race().player.Get());
   EXPECT_EQ(generator->Race().player->GetColor(), CharacterColorManager::GetPlayerSkinColor());
@@ -114,7 +116,7 @@ TEST_F(LevelGeneratorTest, BuildsTheLevelAfterSettlingAndPlacesEveryCharacterOnI
   for (const sky::Transform* spawn : generator->GetStage(0)->GetSpawnPlaces())
     spawnPositions.push_back(spawn->position());
   std::vector<Color> teamColors;
-  for (const ::Character* character : all) {
+  for (const sky::Character* character : all) {
     EXPECT_EQ(character->transform().parent(), &generator->GetLevel()->transform());
     auto spot = std::find(spawnPositions.begin(), spawnPositions.end(), character->transform().position());
     ASSERT_NE(spot, spawnPositions.end()) << "a character off the spawn places";
@@ -184,7 +186,7 @@ TEST_F(LevelGeneratorTest, ANewLevelReplacesThePreviousOneAndMoreTeamsThanColour
   ASSERT_EQ(generator->Race().nonPlayers.size(), 6u);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no distinct opponent colour is left")) << log.Dump();
   std::vector<Color> teamColors;
-  for (const ::Character* character : generator->GetAllCharacters())
+  for (const sky::Character* character : generator->GetAllCharacters())
     teamColors.push_back(character->GetColor());
   for (size_t i = 0; i < teamColors.size(); ++i)
     for (size_t j = i + 1; j < teamColors.size(); ++j)
@@ -366,11 +368,11 @@ TEST_F(LevelGeneratorTest, TheRosterIsThePlayerThenTheOpponentsInOrderWithoutThe
                                   sky::Ref<NonPlayerCharacter>(last)};
   sky::Engine::Current().Destroy(&gone->gameObject());
   engine.Step();
-  const std::vector<::Character*> expected{player, first, last};
+  const std::vector<sky::Character*> expected{player, first, last};
   EXPECT_EQ(sky::Roster(generator->Race()), expected);
   EXPECT_EQ(generator->GetAllCharacters(), expected);
   generator->Race().player = nullptr;
-  EXPECT_EQ(sky::Roster(generator->Race()), (std::vector<::Character*>{first, last}));
+  EXPECT_EQ(sky::Roster(generator->Race()), (std::vector<sky::Character*>{first, last}));
   EXPECT_EQ(sky::PlayerProgress(generator->Race()), 0) << "no player, no progress";
 }
 
@@ -396,13 +398,13 @@ TEST_F(LevelGeneratorTest, TheEndOrderIsFurthestStageThenFurthestZWithoutTheFail
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<::Character*> characters;
+    std::vector<sky::Character*> characters;
     for (size_t i = 0; i < c.characters.size(); ++i) {
       const Entry& e = c.characters[i];
-      characters.push_back(i == 0 ? static_cast<::Character*>(Player(e.stage, e.z, e.failed))
-                                  : static_cast<::Character*>(Opponent(e.stage, e.z, e.failed)));
+      characters.push_back(i == 0 ? static_cast<sky::Character*>(Player(e.stage, e.z, e.failed))
+                                  : static_cast<sky::Character*>(Opponent(e.stage, e.z, e.failed)));
     }
-    std::vector<::Character*> expected;
+    std::vector<sky::Character*> expected;
     for (int index : c.expected)
       expected.push_back(characters[static_cast<size_t>(index)]);
     EXPECT_EQ(LevelGenerator::OrderForEnd(characters), expected);
@@ -520,3 +522,5 @@ TEST_F(LevelGeneratorTest, ConfettiPlaysWhenAnOpponentIsRankedAfterThePlayerFell
 
 }  // namespace
 }  // namespace level_test
+
+}  // namespace sky::test

@@ -15,6 +15,8 @@
 #include "game/Level/Dummy.h"
 #include "tests/game/Level/LevelFixture.h"
 
+namespace sky::test {
+
 namespace level_test {
 namespace {
 
@@ -347,3 +349,5 @@ TEST(LevelStageBridgeChoice, FollowsTheOrderOfPreferences) {
 
 }  // namespace
 }  // namespace level_test
+
+}  // namespace sky::test

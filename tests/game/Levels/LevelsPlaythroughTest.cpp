@@ -11,6 +11,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 constexpr int COMMON_LEVEL_COUNT = 30;
@@ -86,3 +88,5 @@ INSTANTIATE_TEST_SUITE_P(CommonLevels, EveryLevel, testing::Range(1, COMMON_LEVE
                          });
 
 }  // namespace
+
+}  // namespace sky::test

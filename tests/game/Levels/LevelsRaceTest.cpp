@@ -7,6 +7,8 @@
 
 #include "tests/support/RaceRun.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::test::RacePlan;
@@ -68,3 +70,5 @@ TEST_P(EveryTemplate, BotBeatsTheOpponentsOnSomeSeed) {
 INSTANTIATE_TEST_SUITE_P(CommonLevels, EveryTemplate, testing::Range(1, COMMON_LEVEL_COUNT + 1), LevelName);
 
 }  // namespace
+
+}  // namespace sky::test

@@ -13,6 +13,8 @@
 #include "Framework/Core/CRandom.h"
 #include "engine/services/WallClock.h"
 
+namespace sky::test {
+
 namespace {
 
 using Capitalization = NameGenerator::Capitalization;
@@ -346,3 +348,5 @@ TEST_F(NameGeneratorTest, TheYearFollowsTheWallClock) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace sky::test {
+
 namespace {
 
 using NameWords::ADJECTIVES;
@@ -57,3 +59,5 @@ TEST(NameWordsTest, NamesAreDistinctTitleCaseGivenNamesPlusTheTwoTitles) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

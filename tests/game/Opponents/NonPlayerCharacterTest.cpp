@@ -17,6 +17,8 @@
 #include "tests/support/CharacterArranger.h"
 #include "tests/support/GameArranger.h"
 
+namespace sky::test {
+
 namespace opponents_test {
 namespace {
 
@@ -586,3 +588,5 @@ TEST_F(OpponentTest, WhenTheLastPlaceAboveIsTakenTheOthersStopAndThePlayerFails)
 
 }  // namespace
 }  // namespace opponents_test
+
+}  // namespace sky::test

@@ -41,6 +41,8 @@
 #include "tests/support/CharacterWorld.h"
 #include "tests/support/GameArranger.h"
 
+namespace sky::test {
+
 namespace opponents_test {
 
 constexpr int RANDOM_SEED = 777001;
@@ -257,3 +259,5 @@ class OpponentScene : public sky::test::CharacterWorld {
 };
 
 }  // namespace opponents_test
+
+}  // namespace sky::test

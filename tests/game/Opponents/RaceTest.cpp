@@ -20,6 +20,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 constexpr int SEED = 1;
@@ -254,3 +256,5 @@ TEST_P(BotRacesTheOpponents, AndSomeoneReachesThePodium) {
 INSTANTIATE_TEST_SUITE_P(EveryTemplate, BotRacesTheOpponents, testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace
+
+}  // namespace sky::test

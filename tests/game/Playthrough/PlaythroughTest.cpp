@@ -8,6 +8,8 @@
 #include "game/Level/LevelGenerator.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 // Simulated seconds a level may take before the run counts as lost.
@@ -63,3 +65,5 @@ TEST(Playthrough, TheSameSeedPlaysTheSameRace) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -10,6 +10,8 @@
 #include "engine/tween/TweenTypes.h"
 #include "tests/game/Characters/CharacterScene.h"
 
+namespace sky::test {
+
 namespace props_test {
 
 using characters_test::STEP;
@@ -42,3 +44,5 @@ class PropScene : public characters_test::CharacterScene {
 };
 
 }  // namespace props_test
+
+}  // namespace sky::test

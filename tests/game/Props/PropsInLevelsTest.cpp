@@ -20,6 +20,8 @@
 #include "game/Props/Trampoline.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 constexpr int SEED = 1;
@@ -214,3 +216,5 @@ TEST(PropsInLevelsTest, FallingIntoTheSeaSplashes) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

@@ -18,6 +18,8 @@
 #include "tests/game/Props/PropScene.h"
 #include "tests/support/PlayerArranger.h"
 
+namespace sky::test {
+
 namespace props_test {
 namespace {
 
@@ -364,3 +366,5 @@ TEST_F(PropScene, PropTemplatesBuildWithoutComplaint) {
 
 }  // namespace
 }  // namespace props_test
+
+}  // namespace sky::test

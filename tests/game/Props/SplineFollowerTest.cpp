@@ -4,6 +4,8 @@
 #include "engine/tween/SplineFollower.h"
 #include "tests/game/Props/PropScene.h"
 
+namespace sky::test {
+
 namespace props_test {
 namespace {
 
@@ -55,3 +57,5 @@ TEST_F(PropScene, FollowerStopsWithoutNoticeAndRefusesAPathOfOnePoint) {
 
 }  // namespace
 }  // namespace props_test
+
+}  // namespace sky::test

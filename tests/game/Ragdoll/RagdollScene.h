@@ -22,6 +22,8 @@
 #include "tests/game/Characters/CharacterScene.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace ragdoll_test {
 
 using characters_test::BLUE;
@@ -107,3 +109,5 @@ class RagdollFeedbackScene : public RagdollScene {
 };
 
 }  // namespace ragdoll_test
+
+}  // namespace sky::test

@@ -15,6 +15,8 @@
 #include "tests/game/Ragdoll/RagdollScene.h"
 #include "tests/support/GameArranger.h"
 
+namespace sky::test {
+
 namespace ragdoll_test {
 namespace {
 
@@ -685,3 +687,5 @@ TEST_F(RagdollTest, FiveRagdollsTumblingIntoEachOtherHoldTogether) {
 
 }  // namespace
 }  // namespace ragdoll_test
+
+}  // namespace sky::test

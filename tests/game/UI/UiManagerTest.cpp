@@ -25,6 +25,8 @@
 #include "game/UI/UiManager.h"
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 using sky::Ui;
@@ -259,3 +261,5 @@ TEST(UiBotTest, TheBotPressesTheEndPanelsButtonToGoOn) {
 }
 
 }  // namespace
+
+}  // namespace sky::test

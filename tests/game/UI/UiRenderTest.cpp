@@ -12,6 +12,8 @@
 
 #include "tests/support/TestApp.h"
 
+namespace sky::test {
+
 namespace {
 
 constexpr int WIDTH = 576, HEIGHT = 1280;
@@ -103,3 +105,5 @@ TEST_F(UiRenderTest, TheMessageBoxButtonIsBlue) {
 }
 
 }  // namespace
+
+}  // namespace sky::test
