@@ -7,12 +7,14 @@
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Level/LevelGenerator.h"
 
+namespace sky {
+
 SKY_COMPONENT(OpponentPace, "OpponentPace") {
   fields.Add("speed", &OpponentPace::speed).Add("acceleration", &OpponentPace::acceleration);
 }
 
 void OpponentPace::Apply(NonPlayerCharacter& opponent) const {
-  sky::NavMeshAgent* agent = opponent.agent.Get();
+  NavMeshAgent* agent = opponent.agent.Get();
   if (agent == nullptr) return;
   if (speed > 0) {
     agent->speed = speed;
@@ -24,7 +26,7 @@ void OpponentPace::Apply(NonPlayerCharacter& opponent) const {
 void OpponentPace::Update() {
   const LevelGenerator* generator = LevelGenerator::instance.Get();
   if (generator == nullptr) return;
-  for (const sky::Ref<NonPlayerCharacter>& opponent : generator->GetNonPlayers()) {
+  for (const Ref<NonPlayerCharacter>& opponent : generator->GetNonPlayers()) {
     NonPlayerCharacter* character = opponent.Get();
     if (character == nullptr || character->agent.Get() == nullptr) continue;
     if (std::any_of(paced_.begin(), paced_.end(), [&](const auto& done) { return done.Get() == character; }))
@@ -33,3 +35,5 @@ void OpponentPace::Update() {
     paced_.push_back(opponent);
   }
 }
+
+}  // namespace sky

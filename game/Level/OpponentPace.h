@@ -8,18 +8,17 @@
 #include "engine/core/Object.h"
 
 namespace sky {
+
 template <class T>
 class FieldTable;
-}
-
 class NonPlayerCharacter;
 
-class OpponentPace : public sky::Component {
+class OpponentPace : public Component {
  public:
   float speed = 0;         // metres per second; 0: the template's
   float acceleration = 0;  // metres per second squared; 0: the template's
 
-  static void Describe(sky::FieldTable<OpponentPace>& fields);
+  static void Describe(FieldTable<OpponentPace>& fields);
 
   // Gives one opponent this pace; its initial speed (what speed power-ups restore and its run animation is
   // measured against) follows.
@@ -30,5 +29,7 @@ class OpponentPace : public sky::Component {
   void Update() override;
 
  private:
-  std::vector<sky::Ref<NonPlayerCharacter>> paced_;
+  std::vector<Ref<NonPlayerCharacter>> paced_;
 };
+
+}  // namespace sky

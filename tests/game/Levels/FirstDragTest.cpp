@@ -12,10 +12,11 @@
 #include "engine/platform/Screen.h"
 #include "game/Bridges/CraftableBridge.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/LevelGenerator.h"
 #include "game/Islands/LevelStage.h"
+#include "game/Level/LevelGenerator.h"
 #include "tests/support/RaceRun.h"
 
+namespace sky::test {
 namespace {
 
 using sky::Vector2;
@@ -101,3 +102,4 @@ TEST(FirstDragTest, AShortDragFromTheIslandsMiddleStaysOnItInEveryDirection) {
 }
 
 }  // namespace
+}  // namespace sky::test

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "tests/support/RaceRun.h"
 
+namespace sky::test {
 namespace {
 
 using sky::app::AppHost;
@@ -61,3 +62,4 @@ TEST(FrameRateTest, TheSameSeedGivesTheSameRaceAtEveryFrameRate) {
 }
 
 }  // namespace
+}  // namespace sky::test
