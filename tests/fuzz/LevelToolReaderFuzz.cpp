@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string problem;
-  std::optional<nlohmann::json> document = leveltool::ParseJsonText(text, problem);
+  std::optional<nlohmann::json> document = sky::leveltool::ParseJsonText(text, problem);
   if (!document) return 0;
-  (void)leveltool::CheckLevelTemplate(*document, SKYSTAIRS_SOURCE_DIR "/assets");
+  (void)sky::leveltool::CheckLevelTemplate(*document, SKYSTAIRS_SOURCE_DIR "/assets");
   return 0;
 }
