@@ -59,6 +59,16 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   assetsDir_ = options_.assetsDir.empty() ? FindAssetsDir() : options_.assetsDir;
   dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
   configDir_ = options_.configDir.empty() ? DefaultConfigDir() : options_.configDir;
+  // The headless demo and checks play with throwaway folders: only a run told where may touch a player's
+  // saves and preferences.
+  if (options_.headless && options_.dataDir.empty()) {
+    scratchData_ = std::make_unique<ScratchFolder>("data");
+    if (!scratchData_->path().empty()) dataDir_ = scratchData_->path();
+  }
+  if (options_.headless && options_.configDir.empty()) {
+    scratchConfig_ = std::make_unique<ScratchFolder>("config");
+    if (!scratchConfig_->path().empty()) configDir_ = scratchConfig_->path();
+  }
   engine_ = std::make_unique<sky::Engine>();
   // Input comes first in every frame.
   input_ = engine_->AddModule<sky::InputModule>();
@@ -75,6 +85,8 @@ AppHost::~AppHost() {
   engine_.reset();
   window_.reset();
   dataFolderLock_.Release();
+  scratchData_.reset();
+  scratchConfig_.reset();
 }
 
 std::string AppHost::FindAssetsDir() {

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataFolderLock.h"
+#include "app/ScratchFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -76,6 +77,8 @@ class AppHost {
   [[nodiscard]] int GameFramesDue();
 
   AppOptions options_;
+  // A headless run without --data-dir / --config-dir keeps its saves and preferences in throwaway folders.
+  std::unique_ptr<ScratchFolder> scratchData_, scratchConfig_;
   sky::DataFolderLock dataFolderLock_;
   std::string assetsDir_;
   std::string dataDir_;

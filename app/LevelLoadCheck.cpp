@@ -15,6 +15,7 @@
 #include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionConfig.h"
 #include "app/AppHost.h"
+#include "app/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "game/Level/LevelGenerator.h"
 #include "tools/leveltool/LevelValidation.h"
@@ -29,30 +30,6 @@ namespace fs = std::filesystem;
 constexpr int MAX_STARTUP_FRAMES = 1800;
 // The bake routine places everybody within five physics steps of the load; a few frames spare.
 constexpr int MAX_LEVEL_FRAMES = 30;
-
-// A folder of its own for the saves and preferences of the check, removed afterwards: checking the levels
-// never touches a player's data.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& label) {
-    std::error_code error;
-    fs::path base = fs::temp_directory_path(error);
-    if (error) base = "/tmp";
-    path_ = base / ("skystairs-validate-" + std::to_string(::getpid()) + "-" + label);
-    fs::remove_all(path_, error);
-    fs::create_directories(path_, error);
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  [[nodiscard]] std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 // Collects the errors logged between two points, each line once.
 class ErrorCollector {

@@ -23,8 +23,9 @@ struct RunResult {
 };
 
 // Runs the real binary, as a player or CI would.
-RunResult RunGame(const std::string& arguments) {
-  std::string command = std::string(SKYSTAIRS_BINARY) + " " + arguments + " 2>&1";
+// `environment`: "NAME=value " assignments put before the command.
+RunResult RunGame(const std::string& arguments, const std::string& environment = "") {
+  std::string command = environment + std::string(SKYSTAIRS_BINARY) + " " + arguments + " 2>&1";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -79,6 +80,28 @@ TEST(AppRunTest, AFirstRunStartsUpIntoTheGameSceneAndASecondRunReadsItsSavesBack
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(ReadBytes(data.path() / "Saves" / "session.bin"), (Bytes{0, 0, 0, 0, 2, 0, 0, 0}));
   EXPECT_EQ(ReadBytes(data.path() / "Saves" / "session.bin1"), (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// The headless demo and any headless run not told where to keep its data use throwaway folders: a player's
+// saves and preferences (here the XDG folders of a made-up home) stay as they were, and nothing is left
+// behind.
+TEST(AppRunTest, AHeadlessRunWithoutFoldersNeverTouchesThePlayersData) {
+  sky::test::TemporaryFolder home, scratch;
+  const std::filesystem::path saves = home.path() / "data" / "skystairs" / "Saves";
+  std::filesystem::create_directories(saves);
+  const std::vector<unsigned char> progress = {0, 0, 0, 0, 3, 0, 0, 0};
+  std::ofstream(saves / "progress.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(progress.data()), static_cast<std::streamsize>(progress.size()));
+  const std::string environment = "XDG_DATA_HOME=" + (home.path() / "data").string() +
+                                  " XDG_CONFIG_HOME=" + (home.path() / "config").string() +
+                                  " TMPDIR=" + scratch.path().string() + " ";
+  RunResult r = RunGame("--headless --frames 300 --cmd progression.win", environment);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadBytes(saves / "progress.bin"), progress);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves), {}), 1) << "nothing else was saved";
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "config")) << "no preferences were written";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 0)
+      << "the throwaway folders are removed";
 }
 
 TEST(AppRunTest, ABadConsoleCommandIsAWarningAndTheRunGoesOn) {
