@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Framework/Core/Events.h"
+#include "Framework/Core/LogTypeName.h"
 #include "Framework/Core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,19 +13,6 @@
 #include "engine/data/Registry.h"
 
 namespace sky {
-
-namespace {
-
-// A type's C++ name for logs, without the namespace every class of the game shares
-// ("Events::Progression::Win", "GameManager"), as the names read before the classes moved into it.
-std::string TypeName(const std::type_info& type) {
-  static constexpr std::string_view SHARED_PREFIX = "sky::";
-  std::string name = sky::ComponentRegistry::ReadableTypeName(type);
-  if (name.starts_with(SHARED_PREFIX)) name.erase(0, SHARED_PREFIX.size());
-  return name;
-}
-
-}  // namespace
 
 sky::Ref<EventManager> EventManager::instance;
 
@@ -68,14 +56,14 @@ std::string EventManager::ListenerOwner::Describe() const {
         return object->name() + " (GameObject)";
       if (const auto* component = dynamic_cast<const sky::Component*>(target)) {
         const sky::ComponentType* type = sky::ComponentRegistry::Of(*component);
-        std::string typeName = type ? type->name : TypeName(typeid(*component));
+        std::string typeName = type ? type->name : LogTypeName(typeid(*component));
         return component->gameObject().name() + " (" + typeName + ")";
       }
-      return TypeName(typeid(*target));
+      return LogTypeName(typeid(*target));
     }
     case Kind::SHARED:
     case Kind::PLAIN:
-      return type_ ? TypeName(*type_) : "object";
+      return type_ ? LogTypeName(*type_) : "object";
   }
   return "object";
 }
@@ -92,7 +80,7 @@ void EventManager::Update() {
 }
 
 std::string EventManager::EventName(const std::type_info& eventClass) {
-  std::string name = TypeName(eventClass);
+  std::string name = LogTypeName(eventClass);
   std::string dotted;
   dotted.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {

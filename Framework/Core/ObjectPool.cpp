@@ -5,25 +5,13 @@
 #include <typeinfo>
 
 #include "Framework/Core/GameTime.h"
+#include "Framework/Core/LogTypeName.h"
 #include "Framework/Core/ResourceManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Registry.h"
 
 namespace sky {
-
-namespace {
-
-// A type's C++ name for logs, without the namespace every class of the game shares
-// ("Events::Progression::Win", "GameManager"), as the names read before the classes moved into it.
-std::string TypeName(const std::type_info& type) {
-  static constexpr std::string_view SHARED_PREFIX = "sky::";
-  std::string name = sky::ComponentRegistry::ReadableTypeName(type);
-  if (name.starts_with(SHARED_PREFIX)) name.erase(0, SHARED_PREFIX.size());
-  return name;
-}
-
-}  // namespace
 
 SKY_STRUCT(PooledTemplate) {
   fields.Add("template", &PooledTemplate::objectTemplate).Add("poolSize", &PooledTemplate::poolSize);
@@ -48,7 +36,7 @@ void ObjectPool::Update() {
 
 std::string ObjectPool::LoadingStepName() const {
   const sky::ComponentType* type = sky::ComponentRegistry::Of(*this);
-  return type ? type->name : TypeName(typeid(*this));
+  return type ? type->name : LogTypeName(typeid(*this));
 }
 
 void ObjectPool::InitPool() {

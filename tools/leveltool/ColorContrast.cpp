@@ -1,17 +1,15 @@
 #include "tools/leveltool/ColorContrast.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/Core/CColor.h"
+#include "tools/leveltool/MaterialColors.h"
 
 namespace sky::leveltool {
 namespace {
@@ -19,63 +17,12 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;  // far above any template
-constexpr int MAX_DEPTH = 64;                         // templates nest a handful of levels
-constexpr const char* COLOR_FIELD = "_Color";
+constexpr int MAX_DEPTH = 64;  // templates nest a handful of levels
 constexpr const char* SKINS_FILE = "Configs/SkinsConfig.json";
 constexpr const char* SKIN_PACK = "color";
 constexpr const char* LEVEL_PREFIX = "MapsNew/Map";
 constexpr const char* SURROUNDING_FILES[] = {"Props/Water.json", "Environment/Building.json"};
 constexpr const char* SKY_MATERIAL = "Materials/Sky.json";
-
-std::optional<Json> ReadJson(const std::string& assetsDir, const std::string& name,
-                             std::vector<std::string>& problems) {
-  const fs::path path = fs::path(assetsDir) / name;
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size > MAX_FILE_BYTES) {
-    problems.push_back(name + ": cannot be read for the colour check");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json parsed = Json::parse(text.str(), nullptr, false);
-  if (!in || parsed.is_discarded()) {
-    problems.push_back(name + ": is not valid JSON");
-    return std::nullopt;
-  }
-  return parsed;
-}
-
-std::optional<sky::Color> ParseHex(const std::string& text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  uint8_t bytes[4] = {0, 0, 0, 255};
-  for (size_t i = 1; i < text.size(); i += 2) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-    if (error != std::errc() || end != text.data() + i + 2) return std::nullopt;
-    bytes[i / 2] = static_cast<uint8_t>(value);
-  }
-  return sky::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
-// A material written inline ({"colors": {"_Color": "#rrggbb"}}); a material file is read by its path.
-std::optional<sky::Color> MaterialColour(const Json& material, const std::string& assetsDir,
-                                         std::vector<std::string>& problems) {
-  std::optional<Json> file;
-  const Json* described = &material;
-  if (material.is_string()) {
-    file = ReadJson(assetsDir, material.get<std::string>() + ".json", problems);
-    if (!file) return std::nullopt;
-    described = &*file;
-  }
-  if (!described->is_object() || !described->contains("colors")) return std::nullopt;
-  const Json& colours = (*described)["colors"];
-  if (!colours.is_object() || !colours.contains(COLOR_FIELD) || !colours[COLOR_FIELD].is_string())
-    return std::nullopt;
-  return ParseHex(colours[COLOR_FIELD].get<std::string>());
-}
 
 // Calls `visit(path, colour)` for every mesh renderer's colour in the object tree, the root first, children
 // in order.
@@ -87,7 +34,7 @@ void VisitRendererColours(const Json& object, const std::string& path, const std
     for (const Json& component : object["components"])
       if (component.is_object() && component.value("type", "") == "MeshRenderer" &&
           component.contains("material"))
-        if (std::optional<sky::Color> colour = MaterialColour(component["material"], assetsDir, problems))
+        if (std::optional<sky::Color> colour = MaterialColor(component["material"], assetsDir, problems))
           visit(path, *colour);
   if (object.contains("children") && object["children"].is_array())
     for (const Json& child : object["children"])
@@ -104,7 +51,7 @@ void AddDistinct(std::vector<PaletteColour>& colours, const std::string& where, 
 
 void ReadFileColours(const std::string& assetsDir, const std::string& file, std::vector<PaletteColour>& into,
                      std::vector<std::string>& problems) {
-  std::optional<Json> document = ReadJson(assetsDir, file, problems);
+  std::optional<Json> document = ReadAssetJson(assetsDir, file, problems);
   if (!document) return;
   VisitRendererColours(
       *document, document->value("name", "?"), assetsDir, problems,
@@ -112,7 +59,7 @@ void ReadFileColours(const std::string& assetsDir, const std::string& file, std:
 }
 
 void ReadTeams(const std::string& assetsDir, ContrastPalette& palette, std::vector<std::string>& problems) {
-  std::optional<Json> config = ReadJson(assetsDir, SKINS_FILE, problems);
+  std::optional<Json> config = ReadAssetJson(assetsDir, SKINS_FILE, problems);
   if (!config || !config->is_object() || !config->contains("skinPacks") || !(*config)["skinPacks"].is_array())
     return;
   for (const Json& pack : (*config)["skinPacks"]) {
@@ -122,7 +69,7 @@ void ReadTeams(const std::string& assetsDir, ContrastPalette& palette, std::vect
     for (const Json& skin : pack["skins"]) {
       if (!skin.is_object() || !skin.contains("template") || !skin["template"].is_string()) continue;
       const std::string file = skin["template"].get<std::string>() + ".json";
-      std::optional<Json> document = ReadJson(assetsDir, file, problems);
+      std::optional<Json> document = ReadAssetJson(assetsDir, file, problems);
       if (!document) continue;
       // As the game takes a skin's team colour: its first mesh renderer.
       bool found = false;
@@ -138,7 +85,7 @@ void ReadTeams(const std::string& assetsDir, ContrastPalette& palette, std::vect
 void ReadLevelGrounds(const std::string& assetsDir, int level, ContrastPalette& palette,
                       std::vector<std::string>& problems) {
   const std::string file = LEVEL_PREFIX + std::to_string(level) + ".json";
-  std::optional<Json> document = ReadJson(assetsDir, file, problems);
+  std::optional<Json> document = ReadAssetJson(assetsDir, file, problems);
   if (!document || !document->contains("children") || !(*document)["children"].is_array()) return;
   const std::string root = document->value("name", "?");
   for (const Json& stage : (*document)["children"]) {
@@ -202,8 +149,8 @@ ContrastPalette ReadContrastPalette(const std::string& assetsDir, int levels,
     ReadLevelGrounds(assetsDir, level, palette, problems);
   for (const char* file : SURROUNDING_FILES)
     ReadFileColours(assetsDir, file, palette.surroundings, problems);
-  if (std::optional<Json> sky = ReadJson(assetsDir, SKY_MATERIAL, problems))
-    if (std::optional<sky::Color> colour = MaterialColour(*sky, assetsDir, problems))
+  if (std::optional<Json> sky = ReadAssetJson(assetsDir, SKY_MATERIAL, problems))
+    if (std::optional<sky::Color> colour = MaterialColor(*sky, assetsDir, problems))
       AddDistinct(palette.surroundings, std::string(SKY_MATERIAL) + ": the sky and fog", *colour);
   return palette;
 }

@@ -13,6 +13,7 @@
 #include "tools/leveltool/ColorContrast.h"
 #include "tools/leveltool/JsonFile.h"
 #include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/MaterialColors.h"
 #include "tools/leveltool/TemplateTree.h"
 
 namespace sky::leveltool {
@@ -24,52 +25,12 @@ namespace fs = std::filesystem;
 // A level count no sequence needs; guards the loop over templates against a mistyped configuration. The
 // game clamps the configuration to the same limit.
 constexpr int MAX_COMMON_LEVELS = sky::MAX_COMMON_LEVEL_COUNT;
-constexpr const char* COLOR_FIELD = "_Color";
-
-// The file under `assetsDir`, parsed; nothing (and a problem named by `name`) when it cannot be.
-std::optional<Json> ReadJson(const std::string& assetsDir, const std::string& name,
-                             std::vector<std::string>& problems) {
-  std::string problem;
-  std::optional<Json> document = ReadJsonFile((fs::path(assetsDir) / name).string(), problem);
-  if (!document) problems.push_back(name + ": " + problem);
-  return document;
-}
-
-std::optional<sky::Color> ParseHexColor(const std::string& text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  uint8_t bytes[4] = {0, 0, 0, 255};
-  for (size_t i = 1; i < text.size(); i += 2) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-    if (error != std::errc() || end != text.data() + i + 2) return std::nullopt;
-    bytes[i / 2] = static_cast<uint8_t>(value);
-  }
-  return sky::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
-// The colour of a material entry: inline ({"colors": {"_Color": "#rrggbb"}}) or a material file's path.
-std::optional<sky::Color> MaterialColor(const Json& material, const std::string& assetsDir,
-                                        std::vector<std::string>& problems) {
-  const Json* described = &material;
-  std::optional<Json> file;
-  if (material.is_string()) {
-    file = ReadJson(assetsDir, material.get<std::string>() + ".json", problems);
-    if (!file) return std::nullopt;
-    described = &*file;
-  }
-  if (!described->is_object()) return std::nullopt;
-  auto colors = described->find("colors");
-  if (colors == described->end() || !colors->is_object()) return std::nullopt;
-  auto color = colors->find(COLOR_FIELD);
-  if (color == colors->end() || !color->is_string()) return std::nullopt;
-  return ParseHexColor(color->get<std::string>());
-}
 
 // As the game takes a skin's colour: from the first mesh renderer of its template, the root first.
 std::optional<sky::Color> SkinColour(const std::string& skinTemplate, const std::string& assetsDir,
                                      std::vector<std::string>& problems) {
   const std::string file = skinTemplate + ".json";
-  std::optional<Json> document = ReadJson(assetsDir, file, problems);
+  std::optional<Json> document = ReadAssetJson(assetsDir, file, problems);
   if (!document) return std::nullopt;
   std::vector<TreeProblem> treeProblems;
   std::optional<TemplateTree> tree = TemplateTree::Read(*document, assetsDir, treeProblems);
@@ -107,7 +68,7 @@ int FewestDraws(const std::vector<sky::Color>& available) {
 }
 
 std::optional<int> ReadCommonLevelCount(const std::string& assetsDir, std::vector<std::string>& problems) {
-  std::optional<Json> config = ReadJson(assetsDir, PROGRESSION_CONFIG, problems);
+  std::optional<Json> config = ReadAssetJson(assetsDir, PROGRESSION_CONFIG, problems);
   if (!config) return std::nullopt;
   auto count = config->find("commonLevelCount");
   if (!config->is_object() || count == config->end() || !count->is_number_integer() ||
@@ -140,7 +101,7 @@ std::optional<int> ReadCommonLevelCount(const std::string& assetsDir, std::vecto
 }  // namespace
 
 std::optional<int> CountOpponentColours(const std::string& assetsDir, std::vector<std::string>& problems) {
-  std::optional<Json> config = ReadJson(assetsDir, SKINS_CONFIG, problems);
+  std::optional<Json> config = ReadAssetJson(assetsDir, SKINS_CONFIG, problems);
   if (!config) return std::nullopt;
   const Json* pack = nullptr;
   if (config->is_object() && config->contains("skinPacks") && (*config)["skinPacks"].is_array())
@@ -187,7 +148,7 @@ LevelValidation ValidateLevelSequence(const std::string& assetsDir) {
   }
   for (int level = 1; level <= *levels; ++level) {
     const std::string file = COMMON_LEVEL_PREFIX + std::to_string(level) + ".json";
-    std::optional<Json> document = ReadJson(assetsDir, file, result.problems);
+    std::optional<Json> document = ReadAssetJson(assetsDir, file, result.problems);
     if (!document) continue;
     for (const CheckProblem& problem : CheckLevelTemplate(*document, assetsDir, options))
       result.problems.push_back(FormatProblem(file, problem));
