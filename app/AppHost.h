@@ -35,6 +35,10 @@ class AppHost {
   int Run();
   // One frame, with the developer commands run once start-up has finished.
   void StepFrame();
+  // One frame in the window: its events, the frame, presenting it. False once the window was closed.
+  bool StepWindowFrame();
+  // Start-up has finished: the game scene is entered and initialised, and its transition is over.
+  [[nodiscard]] bool StartedUp() const;
 
   [[nodiscard]] sky::Engine& engine() { return *engine_; }
   [[nodiscard]] sky::InputModule& input() { return *input_; }
@@ -50,6 +54,7 @@ class AppHost {
 
  private:
   void AddModules();
+  [[nodiscard]] sky::RenderQuality RequestedRenderQuality() const;
   bool OpenWindow();
   bool LoadFirstScene();
   void RunPendingCommands();

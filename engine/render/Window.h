@@ -35,8 +35,10 @@ class Window {
   // Reads every pending event into `input`; false once the window was closed.
   bool PumpEvents(InputModule& input);
   void Present();
-  // The OpenGL renderer for this window's context; null (and `error`) when it cannot start.
-  [[nodiscard]] std::unique_ptr<Renderer> CreateRenderer(std::string& error);
+  // The OpenGL renderer for this window's context at a quality tier (Automatic: from the driver); null (and
+  // `error`) when it cannot start.
+  [[nodiscard]] std::unique_ptr<Renderer> CreateRenderer(std::string& error,
+                                                         RenderQuality quality = RenderQuality::Automatic);
 
   void SetFullscreen(bool fullscreen);
   // Minimises the open window: the desktop's "go to the background". False when no window is open.

@@ -21,7 +21,7 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(r.options->commands[0], "progression.level 3");
 
   ParseResult window = ParseCommandLine({"--window", "720x1600", "--fullscreen", "--screenshot", "/tmp/s.png",
-                                         "--scene", "Showcase", "--seed", "-7"});
+                                         "--scene", "Showcase", "--seed", "-7", "--quality", "low"});
   ASSERT_TRUE(window.options) << window.error;
   EXPECT_EQ(window.options->windowWidth, 720);
   EXPECT_EQ(window.options->windowHeight, 1600);
@@ -29,6 +29,10 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(window.options->screenshotPath, "/tmp/s.png");
   EXPECT_EQ(window.options->scene, "Showcase");
   EXPECT_EQ(window.options->seed, -7);
+  EXPECT_EQ(window.options->quality, sky::RenderQuality::Low);
+  EXPECT_EQ(ParseCommandLine({"--quality", "high"}).options->quality, sky::RenderQuality::High);
+  EXPECT_FALSE(ParseCommandLine({}).options->quality)
+      << "without the flag the preference or the driver decides";
 }
 
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
@@ -53,6 +57,10 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--scene", "Moon"}, "--scene knows one scene: Showcase"},
       {{"--seed", "1.5"}, "--seed needs a whole number"},
       {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--quality"}, "--quality needs low or high"},
+      {{"--quality", "medium"}, "--quality needs low or high"},
+      {{"--quality", "LOW"}, "--quality needs low or high"},
+      {{"--quality", "automatic"}, "--quality needs low or high"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);
