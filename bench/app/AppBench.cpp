@@ -3,6 +3,7 @@
 // first interactive one, and the frames of level 1 while the bot plays it, with the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +49,15 @@ using Clock = std::chrono::steady_clock;
 void ResetPeakResident() {
   std::ofstream clearRefs("/proc/self/clear_refs");
   clearRefs << "5";
+}
+
+// CPU seconds of every thread of the process so far: the rasteriser's threads included, and unlike wall
+// time not stretched when other work on a shared machine keeps them waiting for a core.
+[[nodiscard]] double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 [[nodiscard]] bool HasDisplay(benchmark::State& state) {
@@ -100,8 +110,9 @@ struct WindowedGame {
 }
 
 // Level 1's frames: events, simulation, drawing and presenting, with glFinish so that the rasterising
-// counts rather than only its submission. Counters: the tier's render scale, draw calls, and the peak
-// resident memory of the process (which has run nothing but this game).
+// counts rather than only its submission. Counters: the CPU time of all threads per frame, the tier's
+// render scale and samples, draw calls, and the peak resident memory of the process (which has run nothing
+// but this game).
 void RenderLevelFrame(benchmark::State& state, sky::RenderQuality quality) {
   if (!HasDisplay(state)) return;
   sky::Log::SetMinimumLevel(sky::LogLevel::Error);
@@ -110,10 +121,12 @@ void RenderLevelFrame(benchmark::State& state, sky::RenderQuality quality) {
   if (!BootInWindow(game, state) || !game.StepUntilStartedUp(state)) return;
   for (int frame = 0; frame < LEVEL_WARM_UP_FRAMES; ++frame)
     if (!game.host->StepWindowFrame()) return state.SkipWithError("the window closed");
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     if (!game.host->StepWindowFrame()) return state.SkipWithError("the window closed");
     glFinish();
   }
+  state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
   const sky::Renderer& renderer = game.host->engine().GetModule<sky::RenderModule>()->renderer();
   state.counters["render_scale"] = renderer.look().renderScale;
   state.counters["samples"] = renderer.look().samples;

@@ -176,7 +176,8 @@ class GlRenderer final : public Renderer {
   [[nodiscard]] GLuint FinishedFrameFbo() const { return samples_ > 0 ? resolveFbo_ : frameFbo_; }
   // Binds the buffer a view for the screen draws into and scales its viewport to it.
   void BindScreenTarget(int& x, int& y, int& w, int& h);
-  void CompositeScene();
+  // Puts the upscaled scene (or a cleared picture) into the frame before anything draws there directly.
+  void PrepareFrame();
   void EnsureFrameDepth();
   GpuMesh* Upload(const Mesh& mesh, bool needSmoothNormals);
   GLuint Texture(const TextureRef& ref);
@@ -206,9 +207,11 @@ class GlRenderer final : public Renderer {
   // The 3D views' target below full render scale (0 at full scale), upscaled into the frame.
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneWidth_ = 0, sceneHeight_ = 0;
-  bool sceneDrawn_ = false;       // a view drew into the scene target since the frame began
-  bool sceneComposited_ = false;  // the scene went into the frame; later screen views draw there directly
-  float drawScale_ = 1;           // pixels of the bound target per pixel of the frame
+  bool sceneDrawn_ = false;  // a view drew into the scene target since the frame began
+  // The frame holds the picture so far (the upscaled scene, or cleared when there is none): the UI and any
+  // later screen view draw there directly.
+  bool frameReady_ = false;
+  float drawScale_ = 1;  // pixels of the bound target per pixel of the frame
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
   int shadowResolution_ = 0;
   Matrix4 shadowMatrix_;
@@ -429,7 +432,8 @@ void GlRenderer::BeginFrame(int width, int height) {
   height = std::clamp(height, 1, 16384);
   if (width != frameWidth_ || height != frameHeight_) AllocateFrame(width, height);
   resolved_ = false;
-  sceneDrawn_ = sceneComposited_ = false;
+  sceneDrawn_ = false;
+  frameReady_ = sceneFbo_ == 0;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -437,18 +441,16 @@ void GlRenderer::BeginFrame(int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearDepth(1);
   glClearStencil(0);
-  if (sceneFbo_ != 0) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
+  // With a scaled 3D target the frame is cleared only if no view covers it with the upscaled scene.
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_ != 0 ? sceneFbo_ : frameFbo_);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glViewport(0, 0, frameWidth_, frameHeight_);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlRenderer::BindScreenTarget(int& x, int& y, int& w, int& h) {
   resolved_ = false;
-  if (sceneFbo_ == 0 || sceneComposited_) {
+  if (frameReady_) {
     drawScale_ = 1;
     EnsureFrameDepth();
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
@@ -467,10 +469,17 @@ void GlRenderer::BindScreenTarget(int& x, int& y, int& w, int& h) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
 }
 
-void GlRenderer::CompositeScene() {
-  if (!sceneDrawn_ || sceneComposited_) return;
-  sceneComposited_ = true;
+void GlRenderer::PrepareFrame() {
+  if (frameReady_) return;
+  frameReady_ = true;
   glDisable(GL_SCISSOR_TEST);
+  if (!sceneDrawn_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
   glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, frameWidth_, frameHeight_, GL_COLOR_BUFFER_BIT,
@@ -940,7 +949,7 @@ void GlRenderer::DrawOverlay(const DrawList2D& list) {
   }
   stats_.overlays++;
   resolved_ = false;
-  CompositeScene();
+  PrepareFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glViewport(0, 0, frameWidth_, frameHeight_);
   glDisable(GL_DEPTH_TEST);
@@ -989,7 +998,7 @@ void GlRenderer::DrawOverlay(const DrawList2D& list) {
 
 void GlRenderer::Resolve() {
   if (resolved_ || frameFbo_ == 0) return;
-  CompositeScene();
+  PrepareFrame();
   resolved_ = true;
   if (samples_ == 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
