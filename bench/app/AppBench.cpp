@@ -13,6 +13,7 @@
 
 #include "app/AppHost.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
 #include "tests/support/TestApp.h"
 
@@ -142,8 +143,26 @@ void BM_RenderLevelFrameHighQuality(benchmark::State& state) {
   RenderLevelFrame(state, sky::RenderQuality::High);
 }
 
+// The start-up's authored waits (fades, the loading queue's pacing): the game time start-up takes headless,
+// where a frame costs no game time beyond its fixed 1/60 s. 0 when start-up does not finish.
+[[nodiscard]] double AuthoredStartUpMilliseconds() {
+  constexpr int FRAME_LIMIT = 60 * 30;
+  sky::test::TemporaryFolder data, config;
+  skystairs::AppOptions options;
+  options.headless = true;
+  options.dataDir = data.path().string();
+  options.configDir = config.path().string();
+  options.seed = 1;
+  skystairs::AppHost host(options);
+  if (!host.Boot()) return 0;
+  for (int frame = 0; frame < FRAME_LIMIT && !host.StartedUp(); ++frame)
+    host.StepFrame();
+  return host.StartedUp() ? sky::Time::unscaledTime() * 1000 : 0;
+}
+
 // Start-up in a window: from creating the game to the first frame presented, and to the first frame in which
-// a tap plays (the game scene entered, its transition over). Each iteration is a new run of the game in
+// a tap plays (the game scene entered, its transition over), which the counters set against the authored
+// waits. Each iteration is a new run of the game in
 // the same process; the display connection stays open after the first, as it does for the rest of a run.
 void BM_FirstFrame(benchmark::State& state) {
   if (!HasDisplay(state)) return;
@@ -174,6 +193,9 @@ void BM_FirstFrame(benchmark::State& state) {
   // The first run also opens the display and loads the GL driver, as a player's start of the game does.
   state.counters["cold_first_frame_ms"] = coldFirstFrame;
   state.counters["cold_first_interactive_ms"] = coldInteractive;
+  const double authored = AuthoredStartUpMilliseconds();
+  state.counters["authored_waits_ms"] = authored;
+  state.counters["interactive_beyond_authored_ms"] = interactiveTotal / runs - authored;
 }
 
 // The level runs first: start-up measured again and again would leave its heap in the peak.
