@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
@@ -270,6 +271,30 @@ TEST_F(RenderPixelTest, EachQualityTierUpscalesOnlyThe3DViewUnderSharpUi) {
     ExpectPixel(frame, 64, 128, white, 1, "the UI line");
     ExpectPixel(frame, 63, 128, red, 1, "left of the UI line");
     ExpectPixel(frame, 65, 128, red, 1, "right of the UI line");
+  }
+}
+
+// A render scale asked for is kept within MIN_RENDER_SCALE..1, and below 1 there is no multisampling.
+TEST_F(RenderPixelTest, ARequestedRenderScaleIsBoundedAndTurnsMultisamplingOff) {
+  struct Case {
+    RenderQuality quality;
+    float requested, scale;
+    int samples;
+  };
+  const Case cases[] = {
+      {RenderQuality::High, 0, 1, 4}, {RenderQuality::High, 0.75f, 0.75f, 0},
+      {RenderQuality::High, 3, 1, 4}, {RenderQuality::Low, 0.05f, MIN_RENDER_SCALE, 0},
+      {RenderQuality::Low, 1, 1, 0},  {RenderQuality::Low, 0, LOW_TIER_RENDER_SCALE, 0},
+  };
+  for (const Case& c : cases) {
+    GlRendererOptions options;
+    options.quality = c.quality;
+    options.renderScale = c.requested;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = CreateGlRenderer(options, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    EXPECT_FLOAT_EQ(renderer->look().renderScale, c.scale) << c.requested;
+    EXPECT_EQ(renderer->look().samples, c.samples) << c.requested;
   }
 }
 
