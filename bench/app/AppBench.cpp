@@ -143,10 +143,12 @@ void BM_RenderLevelFrameHighQuality(benchmark::State& state) {
   RenderLevelFrame(state, sky::RenderQuality::High);
 }
 
-// The start-up's authored waits (fades, the loading queue's pacing): the game time start-up takes headless,
-// where a frame costs no game time beyond its fixed 1/60 s. 0 when start-up does not finish.
+// The start-up's authored waits (fades, the loading queue's pacing): the game time start-up takes headless
+// with a virtual clock of 1 ms frames, so that waits for time count in full and waits for frames next to
+// nothing. 0 when start-up does not finish.
 [[nodiscard]] double AuthoredStartUpMilliseconds() {
-  constexpr int FRAME_LIMIT = 60 * 30;
+  constexpr float FRAME_SECONDS = 0.001f;
+  constexpr int FRAME_LIMIT = int(START_UP_LIMIT_SECONDS / FRAME_SECONDS);
   sky::test::TemporaryFolder data, config;
   skystairs::AppOptions options;
   options.headless = true;
@@ -155,6 +157,7 @@ void BM_RenderLevelFrameHighQuality(benchmark::State& state) {
   options.seed = 1;
   skystairs::AppHost host(options);
   if (!host.Boot()) return 0;
+  host.engine().UseVirtualClock(FRAME_SECONDS);
   for (int frame = 0; frame < FRAME_LIMIT && !host.StartedUp(); ++frame)
     host.StepFrame();
   return host.StartedUp() ? sky::Time::unscaledTime() * 1000 : 0;
