@@ -1,9 +1,11 @@
 #include "app/AppHost.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -52,6 +54,8 @@ constexpr int SEQUENCE_CAPACITY = 150;
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
 // A headless autoplay run that has not finished by then is reported as unfinished.
 constexpr float AUTOPLAY_TIME_LIMIT = 900.0f;
+// "low" or "high"; --quality overrides it, and without either the driver decides.
+constexpr const char* RENDER_QUALITY_PREFERENCE = "RenderQuality";
 
 }  // namespace
 
@@ -128,13 +132,23 @@ void AppHost::AddModules() {
   std::unique_ptr<sky::Renderer> renderer;
   if (window_) {
     std::string error;
-    renderer = sky::CreateWindowRenderer(*window_, error);
+    renderer = sky::CreateWindowRenderer(*window_, error, RequestedRenderQuality());
     if (!renderer) sky::Log::Error("The renderer cannot start: " + error + "; nothing will be drawn");
   }
   const bool drawing = renderer != nullptr;
   sky::RenderModule* render = engine.AddModule<sky::RenderModule>(std::move(renderer));
   // Headless there is nothing to draw: skip building the views, a good part of a frame's cost.
   render->buildViewsWithoutRenderer = drawing;
+}
+
+sky::RenderQuality AppHost::RequestedRenderQuality() const {
+  if (options_.quality) return *options_.quality;
+  const std::string preferred = sky::PreferenceStore::Shared().GetString(RENDER_QUALITY_PREFERENCE);
+  if (preferred.empty()) return sky::RenderQuality::AUTOMATIC;
+  if (std::optional<sky::RenderQuality> quality = sky::ParseRenderQuality(preferred)) return *quality;
+  sky::Log::Warning("Preference " + std::string(RENDER_QUALITY_PREFERENCE) + " \"" + preferred +
+                    "\" is neither low nor high; the quality follows the driver");
+  return sky::RenderQuality::AUTOMATIC;
 }
 
 bool AppHost::Boot() {
@@ -242,11 +256,15 @@ bool AppHost::LoadFirstScene() {
   return engine_->LoadScene("StartupScene");
 }
 
-void AppHost::RunPendingCommands() {
-  if (pendingCommands_.empty() || !StartupManager::IsInitialized()) return;
-  // Commands act on the game scene, so they wait until it has been entered and initialised.
+bool AppHost::StartedUp() const {
+  if (!StartupManager::IsInitialized()) return false;
   SceneTransitionManager* transitions = SceneTransitionManager::instance.Get();
-  if (transitions && (transitions->GetSceneLoadProgress() < 1 || transitions->IsTransitionRunning())) return;
+  return !transitions || (transitions->GetSceneLoadProgress() >= 1 && !transitions->IsTransitionRunning());
+}
+
+void AppHost::RunPendingCommands() {
+  // Commands act on the game scene, so they wait until it has been entered and initialised.
+  if (pendingCommands_.empty() || !StartedUp()) return;
   std::vector<std::string> commands;
   commands.swap(pendingCommands_);
   for (const std::string& line : commands)
@@ -302,6 +320,14 @@ void AppHost::StepFrame() {
   if (render != nullptr) render->skipDrawing = false;
 }
 
+bool AppHost::StepWindowFrame() {
+  assert(window_ && "a window frame needs the window");
+  if (!window_->PumpEvents(*input_)) return false;
+  StepFrame();
+  window_->Present();
+  return true;
+}
+
 bool AppHost::TakeScreenshot() {
   sky::RenderModule* render = engine_->GetModule<sky::RenderModule>();
   bool succeeded = false;
@@ -344,9 +370,7 @@ int AppHost::Run() {
     if (!window_ && NothingLeftToPlay()) break;
     if (window_) {
       auto started = std::chrono::steady_clock::now();
-      if (!window_->PumpEvents(*input_)) break;
-      StepFrame();
-      window_->Present();
+      if (!StepWindowFrame()) break;
       // Vsync paces most displays; this keeps a display without it from spinning a core.
       auto spent = std::chrono::steady_clock::now() - started;
       if (spent < frameBudget * 0.5) std::this_thread::sleep_for(frameBudget * 0.5 - spent);

@@ -39,6 +39,10 @@ class AppHost {
   // start-up has finished. The game always runs in the same frames, so a seed plays out the same at any
   // frame rate.
   void StepFrame();
+  // One frame in the window: its events, the frame, presenting it. False once the window was closed.
+  bool StepWindowFrame();
+  // Start-up has finished: the game scene is entered and initialised, and its transition is over.
+  [[nodiscard]] bool StartedUp() const;
 
   // The game's own frame: every rule that runs once a frame (the opponents' decisions and their random
   // draws, the player's touch reading, tweens, the bot) runs at this fixed rate, whatever the display does.
@@ -62,6 +66,7 @@ class AppHost {
 
  private:
   void AddModules();
+  [[nodiscard]] sky::RenderQuality RequestedRenderQuality() const;
   bool OpenWindow();
   bool LoadFirstScene();
   void RunPendingCommands();

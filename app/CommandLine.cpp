@@ -47,8 +47,9 @@ std::string UsageText() {
   return "usage: skystairs [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--config-dir DIR]\n"
          "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
          "args\"]\n"
-         "                 [--window WxH] [--fullscreen] [--screenshot FILE] [--scene Showcase] [--seed N]\n"
-         "                 [--autoplay [idle]] [--level N] [--fps N] [--validate-levels]\n"
+         "                 [--window WxH] [--fullscreen] [--quality low|high] [--screenshot FILE]\n"
+         "                 [--scene Showcase] [--seed N] [--autoplay [idle]] [--level N] [--fps N]\n"
+         "                 [--validate-levels]\n"
          "                 [--help]";
 }
 
@@ -96,6 +97,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         return fail("--window needs a size such as 576x1280 (64 to 16384 pixels each way)");
     } else if (flag == "--fullscreen") {
       options.fullscreen = true;
+    } else if (flag == "--quality") {
+      if (!value(text) || !(options.quality = sky::ParseRenderQuality(text)))
+        return fail("--quality needs low or high");
     } else if (flag == "--screenshot") {
       if (!value(options.screenshotPath) || options.screenshotPath.empty())
         return fail("--screenshot needs a file");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderQuality.h"
 
 namespace sky::app {
 
@@ -24,6 +25,8 @@ struct AppOptions {
   std::vector<std::string> commands;      // developer console lines, run after start-up
   int windowWidth = 0, windowHeight = 0;  // 0: fit the display
   bool fullscreen = false;
+  // The renderer's quality tier; empty: the "RenderQuality" preference, else chosen from the driver.
+  std::optional<sky::RenderQuality> quality;
   std::string screenshotPath;  // PNG of the last frame of the run
   std::string scene;           // a scene to show instead of the game ("Showcase")
   std::optional<int> seed;     // seeds the shared random generator, for repeatable runs

@@ -138,6 +138,8 @@ class GlRenderer final : public Renderer {
   bool Init(std::string& error);
 
   [[nodiscard]] const char* Name() const override { return "opengl"; }
+  [[nodiscard]] RenderQuality quality() const override { return quality_; }
+  [[nodiscard]] RenderQualityLook look() const override { return look_; }
   void BeginFrame(int width, int height) override;
   void DrawView(const RenderView& view) override;
   void DrawOverlay(const DrawList2D& list) override;
@@ -166,7 +168,17 @@ class GlRenderer final : public Renderer {
   };
 
   bool AllocateFrame(int width, int height);
+  bool AllocateMultisampledFrame(int width, int height);
+  bool AllocateSingleSampledFrame(int width, int height);
+  bool AllocateScene(int width, int height);
   void FreeFrame();
+  void SettleQuality();
+  [[nodiscard]] GLuint FinishedFrameFbo() const { return samples_ > 0 ? resolveFbo_ : frameFbo_; }
+  // Binds the buffer a view for the screen draws into and scales its viewport to it.
+  void BindScreenTarget(int& x, int& y, int& w, int& h);
+  // Puts the upscaled scene (or a cleared picture) into the frame before anything draws there directly.
+  void PrepareFrame();
+  void EnsureFrameDepth();
   GpuMesh* Upload(const Mesh& mesh, bool needSmoothNormals);
   GLuint Texture(const TextureRef& ref);
   GLuint UploadImage(const ImagePtr& image);
@@ -190,6 +202,16 @@ class GlRenderer final : public Renderer {
   GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int frameWidth_ = 0, frameHeight_ = 0, samples_ = 0;
   bool resolved_ = false;
+  RenderQuality quality_ = RenderQuality::HIGH;
+  RenderQualityLook look_;
+  // The 3D views' target below full render scale (0 at full scale), upscaled into the frame.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  bool sceneDrawn_ = false;  // a view drew into the scene target since the frame began
+  // The frame holds the picture so far (the upscaled scene, or cleared when there is none): the UI and any
+  // later screen view draw there directly.
+  bool frameReady_ = false;
+  float drawScale_ = 1;  // pixels of the bound target per pixel of the frame
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
   int shadowResolution_ = 0;
   Matrix4 shadowMatrix_;
@@ -206,8 +228,10 @@ bool GlRenderer::Init(std::string& error) {
             std::to_string(epoxy_gl_version() % 10);
     return false;
   }
+  SettleQuality();
+  const std::string shadowTaps = "#define SHADOW_TAPS " + std::to_string(look_.shadowTaps) + "\n";
   for (int m = 0; m < MODE_COUNT; ++m) {
-    std::string header = std::string("#version 330 core\n#define ") + MODE_DEFINES[m] + "\n";
+    std::string header = std::string("#version 330 core\n#define ") + MODE_DEFINES[m] + "\n" + shadowTaps;
     if (!Link(programs_[m], header, GlShaders::MESH_VERTEX, GlShaders::MESH_FRAGMENT, error)) {
       error = std::string(MODE_DEFINES[m]) + ": " + error;
       return false;
@@ -242,7 +266,7 @@ bool GlRenderer::Init(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(options_.samples, 0, int(maxSamples));
+  samples_ = std::clamp(look_.samples, 0, int(maxSamples));
   glFrontFace(GL_CW);  // meshes wind their front faces clockwise as seen from outside
   GLenum e = glGetError();
   if (e != GL_NO_ERROR) {
@@ -275,38 +299,67 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(2, buffers);
 }
 
-void GlRenderer::FreeFrame() {
-  if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
-  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-  GLuint renderbuffers[2] = {frameColor_, frameDepth_};
-  glDeleteRenderbuffers(2, renderbuffers);
-  if (resolveColor_) glDeleteTextures(1, &resolveColor_);
-  frameFbo_ = resolveFbo_ = frameColor_ = frameDepth_ = resolveColor_ = 0;
-  frameWidth_ = frameHeight_ = 0;
+void GlRenderer::SettleQuality() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  const std::string rendererName = name ? reinterpret_cast<const char*>(name) : "";
+  quality_ = ResolveRenderQuality(options_.quality, rendererName);
+  look_ = LookOfQuality(quality_);
+  if (options_.renderScale > 0) look_.renderScale = std::clamp(options_.renderScale, MIN_RENDER_SCALE, 1.0f);
+  if (look_.renderScale < 1) look_.samples = 0;
+  Log::Info("Rendering at the " + std::string(RenderQualityName(quality_)) + " quality tier on " +
+            rendererName + ": " + std::to_string(look_.samples) + " samples, " +
+            std::to_string(look_.shadowTaps) + " shadow taps, 3D at " +
+            std::to_string(int(std::lround(look_.renderScale * 100))) + " %");
 }
 
-bool GlRenderer::AllocateFrame(int width, int height) {
-  FreeFrame();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    glGenFramebuffers(1, &frameFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    glGenRenderbuffers(1, &frameColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-    glGenRenderbuffers(1, &frameDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
-    FreeFrame();
-    if (samples_ == 0) {
-      Log::Error("Cannot create the frame buffer of " + std::to_string(width) + "x" + std::to_string(height));
-      return false;
-    }
-    Log::Warning("Multisampling unavailable; drawing without anti-aliasing");
-    samples_ = 0;
-  }
+void GlRenderer::FreeFrame() {
+  GLuint framebuffers[3] = {frameFbo_, resolveFbo_, sceneFbo_};
+  glDeleteFramebuffers(3, framebuffers);
+  GLuint renderbuffers[3] = {frameColor_, frameDepth_, sceneDepth_};
+  glDeleteRenderbuffers(3, renderbuffers);
+  GLuint textures[2] = {resolveColor_, sceneColor_};
+  glDeleteTextures(2, textures);
+  frameFbo_ = resolveFbo_ = frameColor_ = frameDepth_ = resolveColor_ = 0;
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  frameWidth_ = frameHeight_ = sceneWidth_ = sceneHeight_ = 0;
+}
+
+// Depth and stencil for the framebuffer bound to GL_FRAMEBUFFER.
+void AttachDepth(int width, int height, GLuint& depth) {
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+// A colour texture and (when asked) a depth-stencil buffer of one size on a new framebuffer; false when
+// incomplete.
+bool AttachColorAndDepth(int width, int height, GLuint& fbo, GLuint& color, GLuint* depth) {
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  if (depth != nullptr) AttachDepth(width, height, *depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GlRenderer::AllocateMultisampledFrame(int width, int height) {
+  glGenFramebuffers(1, &frameFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glGenRenderbuffers(1, &frameColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+  glGenRenderbuffers(1, &frameDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  // The samples are resolved into a texture for the window and for screenshots.
   glGenTextures(1, &resolveColor_);
   glBindTexture(GL_TEXTURE_2D, resolveColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -315,9 +368,55 @@ bool GlRenderer::AllocateFrame(int width, int height) {
   glGenFramebuffers(1, &resolveFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error("Cannot create the resolve buffer");
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Without samples there is nothing to resolve: the frame's own texture is the finished picture. With a
+// scaled 3D target the frame gets its depth buffer only when a view is drawn after the UI (EnsureFrameDepth).
+bool GlRenderer::AllocateSingleSampledFrame(int width, int height) {
+  return AttachColorAndDepth(width, height, frameFbo_, resolveColor_, sceneFbo_ ? nullptr : &frameDepth_);
+}
+
+void GlRenderer::EnsureFrameDepth() {
+  if (frameDepth_ != 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  AttachDepth(frameWidth_, frameHeight_, frameDepth_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool GlRenderer::AllocateScene(int width, int height) {
+  sceneWidth_ = std::max(1, int(std::lround(width * look_.renderScale)));
+  sceneHeight_ = std::max(1, int(std::lround(height * look_.renderScale)));
+  if (sceneWidth_ >= width && sceneHeight_ >= height) {
+    sceneWidth_ = sceneHeight_ = 0;
+    return true;
+  }
+  if (AttachColorAndDepth(sceneWidth_, sceneHeight_, sceneFbo_, sceneColor_, &sceneDepth_)) return true;
+  GLuint framebuffers[1] = {sceneFbo_};
+  glDeleteFramebuffers(1, framebuffers);
+  glDeleteRenderbuffers(1, &sceneDepth_);
+  glDeleteTextures(1, &sceneColor_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneWidth_ = sceneHeight_ = 0;
+  return false;
+}
+
+bool GlRenderer::AllocateFrame(int width, int height) {
+  FreeFrame();
+  if (samples_ > 0 && !AllocateMultisampledFrame(width, height)) {
     FreeFrame();
+    Log::Warning("Multisampling unavailable; drawing without anti-aliasing");
+    samples_ = 0;
+  }
+  // Scaling needs a single-sampled frame to copy into.
+  if (samples_ == 0 && !AllocateScene(width, height))
+    Log::Warning("Cannot create the scaled 3D target; drawing at full size");
+  if (samples_ == 0 && !AllocateSingleSampledFrame(width, height)) {
+    FreeFrame();
+    Log::Error("Cannot create the frame buffer of " + std::to_string(width) + "x" + std::to_string(height));
     return false;
   }
   frameWidth_ = width;
@@ -333,8 +432,8 @@ void GlRenderer::BeginFrame(int width, int height) {
   height = std::clamp(height, 1, 16384);
   if (width != frameWidth_ || height != frameHeight_) AllocateFrame(width, height);
   resolved_ = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-  glViewport(0, 0, frameWidth_, frameHeight_);
+  sceneDrawn_ = false;
+  frameReady_ = sceneFbo_ == 0;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -342,7 +441,50 @@ void GlRenderer::BeginFrame(int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearDepth(1);
   glClearStencil(0);
+  // With a scaled 3D target the frame is cleared only if no view covers it with the upscaled scene.
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_ != 0 ? sceneFbo_ : frameFbo_);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glViewport(0, 0, frameWidth_, frameHeight_);
+}
+
+void GlRenderer::BindScreenTarget(int& x, int& y, int& w, int& h) {
+  resolved_ = false;
+  if (frameReady_) {
+    drawScale_ = 1;
+    EnsureFrameDepth();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    return;
+  }
+  // Edges are scaled, not sizes, so that views which tile the frame still tile the scene target.
+  const double sx = double(sceneWidth_) / frameWidth_, sy = double(sceneHeight_) / frameHeight_;
+  const int x0 = int(std::lround(x * sx)), x1 = int(std::lround((x + w) * sx));
+  const int y0 = int(std::lround(y * sy)), y1 = int(std::lround((y + h) * sy));
+  x = x0;
+  y = y0;
+  w = std::max(1, x1 - x0);
+  h = std::max(1, y1 - y0);
+  drawScale_ = float(sx);
+  sceneDrawn_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+}
+
+void GlRenderer::PrepareFrame() {
+  if (frameReady_) return;
+  frameReady_ = true;
+  glDisable(GL_SCISSOR_TEST);
+  if (!sceneDrawn_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, frameWidth_, frameHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh, bool needSmoothNormals) {
@@ -536,7 +678,8 @@ Program& GlRenderer::Use(ProgramMode mode, const RenderView& view) {
   p.Set("uView", view.view);
   p.Set("uProjection", view.projection);
   p.Set("uCameraPosition", view.cameraPosition);
-  p.Set("uViewportSize", Vector2{std::max(1.0f, view.viewport.width), std::max(1.0f, view.viewport.height)});
+  p.Set("uViewportSize", Vector2{std::max(1.0f, view.viewport.width * drawScale_),
+                                 std::max(1.0f, view.viewport.height * drawScale_)});
   int fogMode = !view.fog.enabled                       ? 0
                 : view.fog.mode == FogMode::Linear      ? 1
                 : view.fog.mode == FogMode::Exponential ? 2
@@ -571,6 +714,7 @@ void GlRenderer::DrawElements(const Mesh& mesh, SubMesh range) {
 
 void GlRenderer::RenderShadowMap(const RenderView& view) {
   int resolution = view.light.shadowResolution;
+  if (look_.shadowResolution > 0) resolution = std::min(resolution, look_.shadowResolution);
   if (shadowMap_ == 0 || shadowResolution_ != resolution) {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
@@ -723,7 +867,7 @@ void GlRenderer::DrawOutlines(const RenderView& view) {
       NormalMatrix(o.model, normalMatrix);
       hull.Set("uNormalMatrix", normalMatrix);
       hull.Set("uColor", o.color);
-      hull.Set("uOutlineWidth", o.widthPixels);
+      hull.Set("uOutlineWidth", o.widthPixels * drawScale_);
       for (int s = 0; s < o.mesh->subMeshCount(); ++s)
         DrawElements(*o.mesh, o.mesh->GetSubMesh(s));
     }
@@ -742,19 +886,18 @@ void GlRenderer::DrawView(const RenderView& view) {
   ++passStamp_;
   if (frameFbo_ == 0) return;
   if (view.light.shadows) RenderShadowMap(view);
-  GLuint fbo = frameFbo_;
-  if (view.targetTexture != 0) {
-    GpuTarget* target = Target(view.targetTexture);
-    if (target == nullptr) return;
-    fbo = target->fbo;
-  } else {
-    resolved_ = false;
-  }
-  ++passStamp_;
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   int x = int(std::lround(view.viewport.x)), y = int(std::lround(view.viewport.y));
   int w = int(std::lround(view.viewport.width)), h = int(std::lround(view.viewport.height));
   if (w <= 0 || h <= 0) return;
+  if (view.targetTexture != 0) {
+    GpuTarget* target = Target(view.targetTexture);
+    if (target == nullptr) return;
+    drawScale_ = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+  } else {
+    BindScreenTarget(x, y, w, h);
+  }
+  ++passStamp_;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
@@ -808,6 +951,7 @@ void GlRenderer::DrawOverlay(const DrawList2D& list) {
   }
   stats_.overlays++;
   resolved_ = false;
+  PrepareFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glViewport(0, 0, frameWidth_, frameHeight_);
   glDisable(GL_DEPTH_TEST);
@@ -856,12 +1000,14 @@ void GlRenderer::DrawOverlay(const DrawList2D& list) {
 
 void GlRenderer::Resolve() {
   if (resolved_ || frameFbo_ == 0) return;
+  PrepareFrame();
+  resolved_ = true;
+  if (samples_ == 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, 0, frameWidth_, frameHeight_, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-  resolved_ = true;
 }
 
 bool GlRenderer::CaptureFrame(Image& out, std::string& error) {
@@ -874,7 +1020,7 @@ bool GlRenderer::CaptureFrame(Image& out, std::string& error) {
   out.height = frameHeight_;
   out.format = ImageFormat::RGBA8;
   out.pixels.assign(size_t(frameWidth_) * size_t(frameHeight_) * 4, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FinishedFrameFbo());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
@@ -895,7 +1041,7 @@ void GlRenderer::EndFrame() {
     Resolve();
     int width = frameWidth_, height = frameHeight_;
     if (options_.drawableSize) options_.drawableSize(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FinishedFrameFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool same = width == frameWidth_ && height == frameHeight_;
     glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,

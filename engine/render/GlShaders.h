@@ -1,6 +1,7 @@
 #pragma once
 // GLSL 3.30 sources of the OpenGL renderer. The mesh program is compiled once per mode with a #define in
-// front (MODE_LIT, MODE_UNLIT, MODE_PARTICLE, MODE_TEXT, MODE_DEPTH, MODE_OUTLINE).
+// front (MODE_LIT, MODE_UNLIT, MODE_PARTICLE, MODE_TEXT, MODE_DEPTH, MODE_OUTLINE) and the quality tier's
+// SHADOW_TAPS (1 or 9).
 namespace sky::GlShaders {
 
 inline constexpr const char* MESH_VERTEX = R"(
@@ -100,15 +101,20 @@ vec3 ApplyFog(vec3 color) {
 
 #if defined(MODE_LIT)
 // 3 x 3 taps of the hardware-filtered comparison (each already a 2 x 2 bilinear test) give a soft edge of
-// about four texels; the shadow fades out towards the border of the map instead of ending in a line.
+// about four texels; the low tier's single tap gives one texel of a coarser map. The shadow fades out
+// towards the border of the map instead of ending in a line.
 float ShadowVisibility() {
   vec3 p = vShadowPosition.xyz / vShadowPosition.w;
   if (p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  float visibility = texture(uShadowMap, p);
+#else
   float sum = 0.0;
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y)
       sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
   float visibility = sum / 9.0;
+#endif
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
   return mix(1.0, visibility, fade);

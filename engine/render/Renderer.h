@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 
 namespace sky {
@@ -86,6 +87,9 @@ class Renderer {
   virtual ~Renderer() = default;
   [[nodiscard]] virtual const char* Name() const = 0;
   [[nodiscard]] virtual bool IsNull() const { return false; }
+  // The tier the renderer settled on and what it draws with.
+  [[nodiscard]] virtual RenderQuality quality() const { return RenderQuality::HIGH; }
+  [[nodiscard]] virtual RenderQualityLook look() const { return {}; }
   virtual void BeginFrame(int width, int height) = 0;
   virtual void DrawView(const RenderView& view) = 0;
   virtual void DrawOverlay(const DrawList2D& list) = 0;

@@ -4,9 +4,9 @@
 
 namespace sky {
 
-std::unique_ptr<Renderer> CreateWindowRenderer(Window& window, std::string& error) {
+std::unique_ptr<Renderer> CreateWindowRenderer(Window& window, std::string& error, RenderQuality quality) {
   GlRendererOptions options;
-  options.samples = 4;
+  options.quality = quality;
   options.contextAlive = window.contextAlive();
   options.drawableSize = [&window](int& w, int& h) {
     w = window.drawableWidth();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +187,33 @@ TEST(AppRunTest, StartUpCleansLeftoverTemporariesAndIsNotStoppedByAFifo) {
   EXPECT_NE(r.output.find("ran 60 frames headless"), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(std::filesystem::is_regular_file(data.path() / "Saves" / "session.bin")) << "written anew";
+}
+
+// The renderer's tier: --quality first, then the "RenderQuality" preference, then the driver.
+TEST(AppRunTest, TheQualityFlagOverridesThePreferenceWhichOverridesTheDriver) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) GTEST_SKIP() << "needs a display: the test script gives one";
+  struct Case {
+    std::string preference;  // empty: none stored
+    std::string flags;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"high", "", "Rendering at the high quality tier"},
+      {"low", "", "Rendering at the low quality tier"},
+      {"high", "--quality low", "Rendering at the low quality tier"},
+      {"low", "--quality high", "Rendering at the high quality tier"},
+      {"ultra", "", "Preference RenderQuality \"ultra\" is neither low nor high"},
+  };
+  for (const Case& c : cases) {
+    sky::test::TemporaryFolder data, config;
+    std::ofstream(config.path() / "preferences.json") << "{\"RenderQuality\": \"" << c.preference << "\"}\n";
+    RunResult r = RunGame("--window 144x320 --frames 2 --log-level info " + c.flags + " --data-dir " +
+                          data.path().string() + " --config-dir " + config.path().string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.preference << " " << c.flags << ":\n"
+                                                            << r.output;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(r.options->commands[0], "progression.level 3");
 
   ParseResult window = ParseCommandLine({"--window", "720x1600", "--fullscreen", "--screenshot", "/tmp/s.png",
-                                         "--scene", "Showcase", "--seed", "-7"});
+                                         "--scene", "Showcase", "--seed", "-7", "--quality", "low"});
   ASSERT_TRUE(window.options) << window.error;
   EXPECT_EQ(window.options->windowWidth, 720);
   EXPECT_EQ(window.options->windowHeight, 1600);
@@ -29,6 +29,10 @@ TEST(CommandLineTest, EveryFlagIsRead) {
   EXPECT_EQ(window.options->screenshotPath, "/tmp/s.png");
   EXPECT_EQ(window.options->scene, "Showcase");
   EXPECT_EQ(window.options->seed, -7);
+  EXPECT_EQ(window.options->quality, sky::RenderQuality::LOW);
+  EXPECT_EQ(ParseCommandLine({"--quality", "high"}).options->quality, sky::RenderQuality::HIGH);
+  EXPECT_FALSE(ParseCommandLine({}).options->quality)
+      << "without the flag the preference or the driver decides";
   EXPECT_EQ(window.options->fps, 60);  // the default
 
   ParseResult fps = ParseCommandLine({"--fps", "10"});
@@ -84,6 +88,10 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--fps", "0"}, "--fps needs a whole number of frames per second (1 to 1000)"},
       {{"--fps", "1001"}, "--fps needs a whole number of frames per second (1 to 1000)"},
       {{"--fps", "29.97"}, "--fps needs a whole number of frames per second (1 to 1000)"},
+      {{"--quality"}, "--quality needs low or high"},
+      {{"--quality", "medium"}, "--quality needs low or high"},
+      {{"--quality", "LOW"}, "--quality needs low or high"},
+      {{"--quality", "automatic"}, "--quality needs low or high"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);

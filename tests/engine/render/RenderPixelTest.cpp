@@ -11,6 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
@@ -58,11 +59,17 @@ class RenderPixelTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     savedScreen_ = Screen::State();
     Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+    StartEngine(RenderQuality::AUTOMATIC);
+  }
+  // A new engine whose renderer draws at `quality`; the old one's scene goes with it.
+  void StartEngine(RenderQuality quality) {
+    render_ = nullptr;
+    engine_.reset();
     engine_ = std::make_unique<Engine>();
     engine_->UseVirtualClock(1.0f / 60.0f);
     input_ = engine_->AddModule<InputModule>();
     std::string error;
-    auto renderer = CreateWindowRenderer(*window_, error);
+    auto renderer = CreateWindowRenderer(*window_, error, quality);
     ASSERT_NE(renderer, nullptr) << error;
     render_ = engine_->AddModule<RenderModule>(std::move(renderer));
   }
@@ -228,6 +235,98 @@ TEST_F(RenderPixelTest, SolidQuadsOfTheOverlayAreDrawnAndClipped) {
   render_->RemoveOverlaySource(id);
   render_->RemoveOverlaySource(top);
   ExpectPixel(Frame(1), 35, 35, Bytes(BACKGROUND), 1, "removed overlay");
+}
+
+// Two cameras split the window (red | blue) and a one-pixel UI line stands left of the seam. The low tier
+// draws the 3D views at half resolution and upscales them, so the seam blends over two pixels; the UI line
+// stays one sharp pixel at both tiers.
+TEST_F(RenderPixelTest, EachQualityTierUpscalesOnlyThe3DViewUnderSharpUi) {
+  const Rgb red = Bytes(Color::Red()), blue = Bytes(Color::Blue()), white = Bytes(Color::White());
+  struct Case {
+    RenderQuality quality;
+    float renderScale;
+    int samples;
+    Rgb leftOfSeam;  // pixel 127: its centre falls a quarter of a half-size texel short of the blue one
+  };
+  const Case cases[] = {
+      {RenderQuality::LOW, LOW_TIER_RENDER_SCALE, 0, Bytes(Color::Lerp(Color::Red(), Color::Blue(), 0.25f))},
+      {RenderQuality::HIGH, 1, 4, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(RenderQualityName(c.quality));
+    StartEngine(c.quality);
+    EXPECT_EQ(render_->renderer().quality(), c.quality);
+    EXPECT_FLOAT_EQ(render_->renderer().look().renderScale, c.renderScale);
+    EXPECT_EQ(render_->renderer().look().samples, c.samples);
+    AddCamera(Color::Red())->rect = {0, 0, 0.5f, 1};
+    AddCamera(Color::Blue())->rect = {0.5f, 0, 0.5f, 1};
+    DrawList2D list;
+    AddQuad(list, 64, 0, 65, HEIGHT, Color::White());
+    list.commands.push_back(Command(UiMaterial::Solid, {}, 0, 6));
+    render_->AddOverlaySource([&] { return &list; });
+
+    Image frame = Frame();
+    ExpectPixel(frame, 20, 128, red, 1, "left camera");
+    ExpectPixel(frame, 200, 128, blue, 1, "right camera");
+    ExpectPixel(frame, 127, 128, c.leftOfSeam, 3, "left of the seam");
+    ExpectPixel(frame, 64, 128, white, 1, "the UI line");
+    ExpectPixel(frame, 63, 128, red, 1, "left of the UI line");
+    ExpectPixel(frame, 65, 128, red, 1, "right of the UI line");
+  }
+}
+
+// A render scale asked for is kept within MIN_RENDER_SCALE..1, and below 1 there is no multisampling.
+TEST_F(RenderPixelTest, ARequestedRenderScaleIsBoundedAndTurnsMultisamplingOff) {
+  struct Case {
+    RenderQuality quality;
+    float requested, scale;
+    int samples;
+  };
+  const Case cases[] = {
+      {RenderQuality::HIGH, 0, 1, 4}, {RenderQuality::HIGH, 0.75f, 0.75f, 0},
+      {RenderQuality::HIGH, 3, 1, 4}, {RenderQuality::LOW, 0.05f, MIN_RENDER_SCALE, 0},
+      {RenderQuality::LOW, 1, 1, 0},  {RenderQuality::LOW, 0, LOW_TIER_RENDER_SCALE, 0},
+  };
+  for (const Case& c : cases) {
+    GlRendererOptions options;
+    options.quality = c.quality;
+    options.renderScale = c.requested;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = CreateGlRenderer(options, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    EXPECT_FLOAT_EQ(renderer->look().renderScale, c.scale) << c.requested;
+    EXPECT_EQ(renderer->look().samples, c.samples) << c.requested;
+  }
+}
+
+// Views normally all come before the UI; one that comes after it draws over it at full resolution, with
+// depth, rather than being lost under the upscaled scene.
+TEST_F(RenderPixelTest, AViewAfterTheOverlayStillDrawsAtTheLowTier) {
+  StartEngine(RenderQuality::LOW);
+  Renderer& renderer = render_->renderer();
+  auto clearedView = [](Rect viewport, Color background) {
+    RenderView view;
+    view.viewport = viewport;
+    view.clear = CameraClearFlags::SolidColor;
+    view.background = background;
+    return view;
+  };
+  DrawList2D list;
+  AddQuad(list, 0, 0, WIDTH, 40, Color::White());
+  list.commands.push_back(Command(UiMaterial::Solid, {}, 0, 6));
+  renderer.BeginFrame(WIDTH, HEIGHT);
+  renderer.DrawView(clearedView({0, 0, WIDTH, HEIGHT}, Color::Red()));
+  renderer.DrawOverlay(list);
+  renderer.DrawView(clearedView({128, 0, 128, HEIGHT}, Color::Blue()));
+  Image frame;
+  std::string error;
+  ASSERT_TRUE(renderer.CaptureFrame(frame, error)) << error;
+  renderer.EndFrame();
+  ExpectPixel(frame, 20, 128, Bytes(Color::Red()), 1, "the first view");
+  ExpectPixel(frame, 20, 20, Bytes(Color::White()), 1, "the overlay");
+  ExpectPixel(frame, 200, 20, Bytes(Color::Blue()), 1, "the later view over the overlay");
+  ExpectPixel(frame, 127, 128, Bytes(Color::Red()), 1, "the later view's edge is sharp");
+  ExpectPixel(frame, 128, 128, Bytes(Color::Blue()), 1, "the later view's edge is sharp");
 }
 
 TEST_F(RenderPixelTest, DebugLinesLastOneFrame) {
