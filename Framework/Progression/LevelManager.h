@@ -96,6 +96,8 @@ class LevelManager : public sky::Component {
 
   static void LinkChallenges(ChallengeLink link);
   static void UnlinkChallenges() { challengeLink_ = {}; }
+  // A challenge level is being played (it stays so until the scene ends after its win or fail).
+  [[nodiscard]] static bool IsChallengeActive() { return ActiveChallengeIndex() >= 0; }
 
   static void Describe(sky::FieldTable<LevelManager>& fields);
 

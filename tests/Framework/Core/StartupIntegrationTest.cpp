@@ -70,8 +70,8 @@ TEST_F(StartupIntegrationTest, LoadsEveryManagerInOrderThenEntersTheGameSceneWit
       Milestones(),
       (std::vector<std::string>{
           "Analytics", "Internal.GameSaveManager", "SessionManager", "RetentionManager", "LevelManager",
-          "SkinsManager", "DebugConsole", "SfxManager", "VibrationManager", "AdManager", "Tweening",
-          "Garbage collection", "Scene transition: loading GameScene",
+          "SkinsManager", "GemManager", "ScoreManager", "DebugConsole", "SfxManager", "VibrationManager",
+          "AdManager", "Tweening", "Garbage collection", "Scene transition: loading GameScene",
           "Scene transition: switching to GameScene", "Scene transition: PreInit", "Scene transition: Init"}))
       << app.log().Dump();
   EXPECT_EQ(preInits, 1);
