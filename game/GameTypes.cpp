@@ -18,6 +18,7 @@
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/RagdollController.h"
+#include "game/Characters/StackSeeThrough.h"
 #include "game/Characters/StickFigureModel.h"
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelPool.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
   sky::RequireComponentType<CameraController>("CameraController");
   sky::RequireComponentType<EnvironmentController>("EnvironmentController");
   sky::RequireComponentType<LookAtCamera>("LookAtCamera");
+  sky::RequireComponentType<StackSeeThrough>("StackSeeThrough");
   sky::RequireComponentType<sky::NameLabels>("NameLabels");
   sky::RequireComponentType<OpponentPace>("OpponentPace");
   sky::RequireComponentType<SkinsMaterialManager>("SkinsMaterialManager");

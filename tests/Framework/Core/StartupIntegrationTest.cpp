@@ -10,8 +10,14 @@
 #include "Framework/Core/ResourceManager.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/StartupManager.h"
+#include "Framework/Core/UiWidgets.h"
+#include "engine/core/GameObject.h"
 #include "engine/data/Resources.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -90,6 +96,62 @@ TEST_F(StartupIntegrationTest, LoadsEveryManagerInOrderThenEntersTheGameSceneWit
   EXPECT_EQ(SceneTransitionManager::instance->GetOverlayAlpha(), 0.0f);
   EXPECT_TRUE(DebugConsole::instance);
   EXPECT_TRUE(DebugConsole::Execute("console.list"));
+}
+
+TEST_F(StartupIntegrationTest, TheLoadingScreenCoversTheStartUpFillsWithTheQueueAndLeavesOnceTheGameShows) {
+  GameObject* screen = GameObject::Find("LoadingScreen");
+  ASSERT_NE(screen, nullptr) << app.log().Dump();
+  ASSERT_NE(screen->GetComponent<LoadingUi>(), nullptr);
+  GameObject* fill = GameObject::Find("LoadingScreen/Column/Bar/Fill");
+  GameObject* title = GameObject::Find("LoadingScreen/Column/Title");
+  ASSERT_NE(fill, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<sky::ui::Text>()->text, "Skystairs");
+  const LoadingUi* loading = screen->GetComponent<LoadingUi>();
+  auto fillAmount = [&] { return loading->GetShownProgress(); };
+  auto fillWidth = [&] { return sky::ui::RectTransform::Of(*fill).size().x; };
+  auto alpha = [&] { return screen->GetComponent<sky::ui::CanvasGroup>()->alpha; };
+  EXPECT_EQ(fillAmount(), 0.0f);
+  EXPECT_FALSE(fill->GetComponent<sky::ui::Image>()->enabled());
+  EXPECT_EQ(alpha(), 1.0f);
+
+  bool coveredAtInit = false;
+  EventManager::Listen<Events::Core::Init>(EventManager::instance.Get(), [&] {
+    coveredAtInit = GameObject::Find("LoadingScreen") == screen && alpha() == 1.0f;
+  });
+
+  // Step by step with the queue: never backwards, partly full on the way, full once it is done.
+  float last = 0;
+  bool partly = false;
+  int frames = 0;
+  while (!ResourceManager::instance->IsLoadingDone() && frames < 200) {
+    const float before = ResourceManager::instance->GetLoadingProgress();
+    app.StepFrames(1);
+    ++frames;
+    ASSERT_EQ(GameObject::Find("LoadingScreen"), screen);
+    EXPECT_GE(fillAmount(), last);
+    EXPECT_EQ(fillAmount(), before);  // steps run after the screen has updated, shown the next frame
+    EXPECT_EQ(alpha(), 1.0f);
+    last = fillAmount();
+    partly = partly || (last > 0 && last < 1);
+  }
+  ASSERT_TRUE(ResourceManager::instance->IsLoadingDone());
+  EXPECT_TRUE(partly);
+  app.StepFrames(1);
+  EXPECT_EQ(fillAmount(), 1.0f);
+  EXPECT_TRUE(fill->GetComponent<sky::ui::Image>()->enabled());
+  // Full: the fill spans its track but for the inset on either side.
+  GameObject* bar = GameObject::Find("LoadingScreen/Column/Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(fillWidth(), sky::ui::RectTransform::Of(*bar).size().x - 12);
+  EXPECT_EQ(alpha(), 1.0f);
+
+  app.StepFrames(120);
+  EXPECT_EQ(app.engine().activeScene().name(), "GameScene");
+  EXPECT_TRUE(coveredAtInit);
+  EXPECT_EQ(SceneTransitionManager::instance->GetOverlayAlpha(), 0.0f);
+  EXPECT_EQ(GameObject::Find("LoadingScreen"), nullptr);
+  EXPECT_EQ(app.log().Count(LogLevel::Error), 0) << app.log().Dump();
 }
 
 TEST_F(StartupIntegrationTest, ARestartAfterStartUpRebuildsTheLevelInPlace) {
