@@ -6,7 +6,7 @@
 #include "engine/data/Registry.h"
 #include "engine/ui/Button.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Level/LevelGenerator.h"
+#include "game/Race/RaceState.h"
 #include "game/UI/UiManager.h"
 
 namespace sky {
@@ -51,8 +51,8 @@ void ExtraBlocksButton::OnPressed() {
 }
 
 void ExtraBlocksButton::OnRewarded() {
-  LevelGenerator* generator = LevelGenerator::instance.Get();
-  if (PlayerCharacter* player = generator ? generator->GetPlayer() : nullptr)
+  const RaceState* race = RaceState::Current();
+  if (PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr)
     player->AddExtraBlocks(EXTRA_BLOCKS, true);
   Ui::Hide(GroupOf(gameObject()), false, true);
 }
