@@ -1,5 +1,7 @@
 #include "Framework/Core/GameSave.h"
 
+#include <algorithm>
+
 #include "Framework/Core/CloudSaveManagerBase.h"
 #include "Framework/Core/GameSaveManager.h"
 #include "Framework/Core/SaveIntegrity.h"
@@ -237,6 +239,16 @@ int32_t GameSave::ReadCount(int32_t fallback, int32_t maximum) {
   if (bounded != count)
     Log::Warning("Save count " + std::to_string(count) + " is outside 0.." + std::to_string(maximum) +
                  "; read as " + std::to_string(bounded));
+  return bounded;
+}
+
+int32_t GameSave::ReadIntInRange(const IntRange& range, const std::string& fileName) {
+  const int32_t value = ReadInt(range.fallback);
+  const int32_t bounded = std::clamp(value, range.minimum, range.maximum);
+  if (bounded != value)
+    Log::Warning(fileName + ": " + range.field + " " + std::to_string(value) + " is outside " +
+                 std::to_string(range.minimum) + ".." + std::to_string(range.maximum) + "; read as " +
+                 std::to_string(bounded));
   return bounded;
 }
 

@@ -42,6 +42,16 @@ class GameSave {
   // never make its owner loop or allocate without bound. Owners read and discard records beyond their cap.
   [[nodiscard]] int32_t ReadCount(int32_t fallback, int32_t maximum);
 
+  // What one saved number may hold; a value outside can only come from damage.
+  struct IntRange {
+    const char* field;  // for the log: "gemCount"
+    int32_t fallback;
+    int32_t minimum;
+    int32_t maximum;
+  };
+  // A number clamped to its range, with a warning naming `fileName` and the field when it was outside.
+  [[nodiscard]] int32_t ReadIntInRange(const IntRange& range, const std::string& fileName);
+
   [[nodiscard]] bool CanRead() const { return type_ == Type::READ && reader_.has_value(); }
   [[nodiscard]] int32_t GetVersion() const { return version_; }
   [[nodiscard]] Type type() const { return type_; }

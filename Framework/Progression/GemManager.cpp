@@ -23,23 +23,7 @@ SKY_COMPONENT(GemManager, "GemManager") {}
 namespace {
 
 // What gems.bin may hold; anything else can only come from damage and is clamped, with a warning.
-struct SavedIntLimit {
-  const char* field;
-  int32_t fallback;
-  int32_t minimum;
-  int32_t maximum;
-};
-constexpr SavedIntLimit GEM_COUNT_LIMIT = {"gemCount", 0, 0, GemManager::MAX_GEM_COUNT};
-
-int ReadSavedInt(GameSave& save, const SavedIntLimit& limit) {
-  const int32_t value = save.ReadInt(limit.fallback);
-  const int32_t bounded = std::clamp(value, limit.minimum, limit.maximum);
-  if (bounded != value)
-    sky::Log::Warning(std::string(GemManager::SAVE_FILE_NAME) + ": " + limit.field + " " +
-                      std::to_string(value) + " is outside " + std::to_string(limit.minimum) + ".." +
-                      std::to_string(limit.maximum) + "; read as " + std::to_string(bounded));
-  return bounded;
-}
+constexpr GameSave::IntRange GEM_COUNT_LIMIT = {"gemCount", 0, 0, GemManager::MAX_GEM_COUNT};
 
 int SaturatingAdd(int total, int count) {
   const int64_t sum = int64_t{total} + int64_t{count};
@@ -84,7 +68,7 @@ void GemManager::Load() {
   }
   GameSave save(GameSave::Type::READ, -1);
   save.Load(SAVE_FILE_NAME);
-  gemCount = ReadSavedInt(save, GEM_COUNT_LIMIT);
+  gemCount = save.ReadIntInRange(GEM_COUNT_LIMIT, GemManager::SAVE_FILE_NAME);
 }
 
 void GemManager::InitFirstTime() {

@@ -21,24 +21,8 @@ SKY_COMPONENT(ScoreManager, "ScoreManager") {}
 namespace {
 
 // What score.bin may hold; anything else can only come from damage and is clamped, with a warning.
-struct SavedIntLimit {
-  const char* field;
-  int32_t fallback;
-  int32_t minimum;
-  int32_t maximum;
-};
-constexpr SavedIntLimit SCORE_LIMIT = {"score", 0, 0, ScoreManager::MAX_SCORE};
-constexpr SavedIntLimit HIGHSCORE_LIMIT = {"highscore", 0, 0, ScoreManager::MAX_SCORE};
-
-int ReadSavedInt(GameSave& save, const SavedIntLimit& limit) {
-  const int32_t value = save.ReadInt(limit.fallback);
-  const int32_t bounded = std::clamp(value, limit.minimum, limit.maximum);
-  if (bounded != value)
-    sky::Log::Warning(std::string(ScoreManager::SAVE_FILE_NAME) + ": " + limit.field + " " +
-                      std::to_string(value) + " is outside " + std::to_string(limit.minimum) + ".." +
-                      std::to_string(limit.maximum) + "; read as " + std::to_string(bounded));
-  return bounded;
-}
+constexpr GameSave::IntRange SCORE_LIMIT = {"score", 0, 0, ScoreManager::MAX_SCORE};
+constexpr GameSave::IntRange HIGHSCORE_LIMIT = {"highscore", 0, 0, ScoreManager::MAX_SCORE};
 
 // The multiplier grows by one every `interval` levels within each range; the last range is open-ended.
 struct MultiplierRange {
@@ -83,8 +67,8 @@ void ScoreManager::Load() {
   }
   GameSave save(GameSave::Type::READ, -1);
   save.Load(SAVE_FILE_NAME);
-  score = ReadSavedInt(save, SCORE_LIMIT);
-  highscore = ReadSavedInt(save, HIGHSCORE_LIMIT);
+  score = save.ReadIntInRange(SCORE_LIMIT, ScoreManager::SAVE_FILE_NAME);
+  highscore = save.ReadIntInRange(HIGHSCORE_LIMIT, ScoreManager::SAVE_FILE_NAME);
 }
 
 void ScoreManager::InitFirstTime() {

@@ -36,22 +36,6 @@ bool HasExtension(std::string_view path) {
   return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
 }
 
-// Resource paths name files inside the assets folder; one that climbs out of it or is absolute is a mistake
-// in the data and is refused rather than followed.
-bool StaysInsideAssets(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string_view segment =
-        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-    if (segment == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-
 std::string FileOnDisk(std::string_view path) {
   return State().root + "/" + std::string(path);
 }
@@ -79,6 +63,22 @@ class LoadingGuard {
 };
 
 }  // namespace
+
+// Resource paths name files inside the assets folder; one that climbs out of it or is absolute is a mistake
+// in the data and is refused rather than followed.
+bool StaysInsideAssets(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
 
 void Resources::SetRoot(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/')

@@ -57,6 +57,10 @@ namespace sky {
 
 class TemplateRef;
 
+// Resource paths name files inside the assets folder; one that climbs out of it ("..") or is absolute is a
+// mistake in the data and is refused rather than followed. The level tool refuses the same paths.
+[[nodiscard]] bool StaysInsideAssets(std::string_view path);
+
 class Resources {
  public:
   // The assets folder ("--assets"). Changing it empties the caches.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/data/Resources.h"
 #include "engine/data/Template.h"
 #include "tools/leveltool/JsonFile.h"
 
@@ -13,21 +14,6 @@ using Json = nlohmann::json;
 // As the game's loader bounds them: objects below one another in one file, and templates nested in others.
 constexpr int MAX_OBJECT_DEPTH = sky::MAX_TEMPLATE_OBJECT_DEPTH;
 constexpr int MAX_NESTING_DEPTH = sky::MAX_NESTED_TEMPLATE_DEPTH;
-
-// As the game's loader refuses them: absolute paths and paths that climb out with "..".
-bool StaysInsideAssets(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string_view segment =
-        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-    if (segment == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -145,7 +131,7 @@ class TreeReader {
 
   const Json* Load(const std::string& path, const std::string& where) {
     if (auto cached = cache_.find(path); cached != cache_.end()) return &cached->second;
-    if (!StaysInsideAssets(path)) {
+    if (!sky::StaysInsideAssets(path)) {
       Fail(where, "nested template \"" + path + "\" is not inside the assets folder");
       return nullptr;
     }
