@@ -1,6 +1,8 @@
 #include "Framework/Core/Ui.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "Framework/Core/AnimatedUiElement.h"
 #include "Framework/Core/App.h"
@@ -38,6 +40,30 @@ void Ui::Hide(ui::CanvasGroup& group, bool fade, bool animated, float fadeSpeed)
   if (animated) AnimateElements(group.gameObject(), false);
 }
 
+namespace {
+
+// Both fades: the group's opacity to `to` over `seconds` of real time, linear, then `done`; at once when
+// there is nothing to fade.
+void FadeGroupTo(ui::CanvasGroup& group, float to, float seconds, std::function<void()> done) {
+  if (seconds <= 0) {
+    group.alpha = to;
+    done();
+    return;
+  }
+  Ref<ui::CanvasGroup> target(&group);
+  Tweens::FadeTo(
+      &group, [target] { return target ? target->alpha : 0.0f; },
+      [target](float a) {
+        if (ui::CanvasGroup* g = target.Get()) g->alpha = a;
+      },
+      to, seconds)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true)
+      .OnComplete(std::move(done));
+}
+
+}  // namespace
+
 void Ui::FadeIn(ui::CanvasGroup& group, float speed, bool nonInteractableTillFullyActive) {
   Tweens::KillTweensOf(&group);
   GameObject& object = group.gameObject();
@@ -52,20 +78,7 @@ void Ui::FadeIn(ui::CanvasGroup& group, float speed, bool nonInteractableTillFul
   auto done = [target, nonInteractableTillFullyActive] {
     if (ui::CanvasGroup* g = target.Get(); g && nonInteractableTillFullyActive) g->interactable = true;
   };
-  if (seconds <= 0) {
-    group.alpha = 1;
-    done();
-    return;
-  }
-  Tweens::FadeTo(
-      &group, [target] { return target ? target->alpha : 0.0f; },
-      [target](float a) {
-        if (ui::CanvasGroup* g = target.Get()) g->alpha = a;
-      },
-      1, seconds)
-      .SetEase(Ease::Linear)
-      .SetUpdate(true)
-      .OnComplete(done);
+  FadeGroupTo(group, 1, seconds, std::move(done));
 }
 
 void Ui::FadeOut(ui::CanvasGroup& group, float speed) {
@@ -76,20 +89,7 @@ void Ui::FadeOut(ui::CanvasGroup& group, float speed) {
   auto done = [target] {
     if (ui::CanvasGroup* g = target.Get()) SetActive(g->gameObject(), false);
   };
-  if (seconds <= 0) {
-    group.alpha = 0;
-    done();
-    return;
-  }
-  Tweens::FadeTo(
-      &group, [target] { return target ? target->alpha : 0.0f; },
-      [target](float a) {
-        if (ui::CanvasGroup* g = target.Get()) g->alpha = a;
-      },
-      0, seconds)
-      .SetEase(Ease::Linear)
-      .SetUpdate(true)
-      .OnComplete(done);
+  FadeGroupTo(group, 0, seconds, std::move(done));
 }
 
 void Ui::MakeVisible(ui::CanvasGroup& group) {

@@ -12,32 +12,12 @@
 #include <sys/stat.h>
 
 #include "app/DataFolderLock.h"
+#include "tests/app/RunGame.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
 
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Runs the real binary, as a player or CI would.
-// `environment`: "NAME=value " assignments put before the command.
-RunResult RunGame(const std::string& arguments, const std::string& environment = "") {
-  std::string command = environment + std::string(SKYSTAIRS_BINARY) + " " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 TEST(AppRunTest, BadFlagPrintsUsageAndExitsTwo) {
   RunResult r = RunGame("--frames many");

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/RunGame.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -124,25 +125,6 @@ TEST(LevelLoadCheckTest, TheCommittedLevelsAreBuiltWithoutAnError) {
   EXPECT_EQ(loaded.templatesLoaded, 30);
   for (const std::string& problem : loaded.problems)
     ADD_FAILURE() << problem;
-}
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-RunResult RunGame(const std::string& arguments) {
-  std::string command = std::string(SKYSTAIRS_BINARY) + " " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 struct BrokenRun {
