@@ -103,8 +103,8 @@ void PowerUp::ShowIndicators() {
       mesh->text = "+ " + std::to_string(bonusCount);
 }
 
-// The icon turns slowly and bobs so that it reads as something to run through; the glow stays flat on the
-// ground whatever tilt the power-up was placed with.
+// The icon turns slowly to and fro and bobs, so that it reads as something to run through; the glow stays
+// flat on the ground whatever tilt the power-up was placed with.
 void PowerUp::StartIdleMotion() {
   StopIdleMotion();
   if (glow) {
@@ -114,17 +114,22 @@ void PowerUp::StartIdleMotion() {
   }
   if (!icon) return;
   sky::Transform& t = icon->transform();
-  spin_ = sky::Tweens::LocalRotate(t, t.localEulerAngles() + sky::Vector3(0, 360, 0), SPIN_SECONDS,
-                                   sky::RotateMode::FastBeyond360)
-              .SetEase(sky::Ease::Linear)
-              .SetLoops(-1, sky::LoopType::Restart);
-  bob_ = sky::Tweens::LocalMoveY(t, t.localPosition().y + BOB_HEIGHT, BOB_SECONDS)
+  if (!iconRest_) iconRest_ = t.localPosition();
+  t.SetLocalPosition(*iconRest_);
+  t.SetLocalRotation(sky::Quaternion::Euler(0, -SWING_DEGREES, 0));
+  // Read back, so that the swing runs from the angles as the transform states them (-35 may read 325).
+  const sky::Vector3 from = t.localEulerAngles();
+  swing_ = sky::Tweens::LocalRotate(t, from + sky::Vector3(0, 2 * SWING_DEGREES, 0), SWING_SECONDS,
+                                    sky::RotateMode::FastBeyond360)
+               .SetEase(sky::Ease::InOutSine)
+               .SetLoops(-1, sky::LoopType::Yoyo);
+  bob_ = sky::Tweens::LocalMoveY(t, iconRest_->y + BOB_HEIGHT, BOB_SECONDS)
              .SetEase(sky::Ease::InOutSine)
              .SetLoops(-1, sky::LoopType::Yoyo);
 }
 
 void PowerUp::StopIdleMotion() {
-  spin_.Kill();
+  swing_.Kill();
   bob_.Kill();
 }
 

@@ -2,9 +2,12 @@
 // A power-up floating among the blocks. The figure that touches it gets, for a few seconds of real time, a
 // bigger pick-up reach (magnet) or more speed, or at once a handful of blocks on its stack (bonus). Its
 // child "Model" carries the look and the trigger volume: hiding it ends every contact, so it acts once.
+#include <optional>
+
 #include "Framework/Core/ReusableObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Vector.h"
 #include "engine/tween/Tween.h"
 
 namespace sky {
@@ -23,7 +26,9 @@ class PowerUp : public ReusableObject {
   static constexpr float SPEED_FACTOR = 1.2f;
   static constexpr int BONUS_STEP = 5;  // a bonus gives 5 or 10 blocks
   static constexpr int MAX_BONUS_STEPS = 2;
-  static constexpr float SPIN_SECONDS = 3;  // one turn of the icon
+  // The icon turns this far to either side and back (never edge-on, so its shape always reads).
+  static constexpr float SWING_DEGREES = 35;
+  static constexpr float SWING_SECONDS = 1.6f;  // one way
   static constexpr float BOB_HEIGHT = 0.15f;
   static constexpr float BOB_SECONDS = 1;
   // The glow lies on the ground this far below the power-up's origin (it floats 1 above the ground).
@@ -33,7 +38,7 @@ class PowerUp : public ReusableObject {
   sky::Ref<sky::GameObject> magnetObject;
   sky::Ref<sky::GameObject> speedObject;
   sky::Ref<sky::GameObject> bonusObject;  // its child "Text" is a TextMesh
-  sky::Ref<sky::GameObject> icon;         // turns and bobs (optional)
+  sky::Ref<sky::GameObject> icon;         // swings and bobs (optional)
   sky::Ref<sky::GameObject> glow;         // laid flat on the ground under the power-up (optional)
   // Draws its kind at Init; false keeps the authored kind (a level that places a particular power-up).
   bool randomKind = true;
@@ -70,7 +75,9 @@ class PowerUp : public ReusableObject {
 
   bool initialized_ = false;
   bool acted_ = false;
-  sky::Tween spin_;
+  sky::Tween swing_;
+  // Where the icon rests, taken the first time: a power-up used again starts its bob from there.
+  std::optional<sky::Vector3> iconRest_;
   sky::Tween bob_;
 };
 
