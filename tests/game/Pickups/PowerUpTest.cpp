@@ -5,6 +5,7 @@
 #include "Framework/Core/CRandom.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/TextMesh.h"
+#include "game/Blocks/Collectible.h"
 #include "tests/game/Pickups/PickupScene.h"
 
 namespace sky::test {
@@ -124,6 +125,38 @@ TEST_F(PowerUpTest, TheKindIsDrawnEvenlyWithTheSharedSeededRandom) {
     return order;
   };
   EXPECT_EQ(draws(7), draws(7)) << "the same seed gives the same power-ups";
+}
+
+// The stage hands out pooled power-ups over the places of picked-up blocks; one used in an earlier level is
+// whole again when it comes back.
+TEST_F(PowerUpTest, AStagesPowerUpIsDrawnAndWholeEachTimeItIsHandedOut) {
+  sky::GameObject* object =
+      sky::Resources::Instantiate("Blocks/CollectibleBrick", &stage0->collectiblesParent->transform());
+  object->transform().SetPosition({4, 0.15f, 4});
+  auto* block = object->GetComponent<Collectible>();
+  block->Init(stage0->gameObject(), stage0->collectiblesParent.Get());
+  stage0->collectibles.emplace_back(block);
+
+  stage0->GeneratePowerUp();
+  auto* powerUp = stage0->gameObject().GetComponentInChildren<PowerUp>();
+  ASSERT_NE(powerUp, nullptr) << log.Dump();
+  EXPECT_EQ(powerUp->isMagnet + powerUp->isSpeed + powerUp->isBonus, 1);
+  EXPECT_TRUE(powerUp->Model()->activeSelf());
+  const float glowY = powerUp->glow->transform().position().y;
+  EXPECT_NEAR(glowY, 0.15f + 1 - PowerUp::GLOW_DEPTH, 1e-4f) << "the glow lies on the ground";
+
+  PlayerCharacter* player = SpawnPlayer(powerUp->transform().position() - sky::Vector3(0, 1, 0));
+  Frames(2);
+  ASSERT_TRUE(powerUp->HasActed());
+  pool->Recycle(&powerUp->gameObject());
+  player->gameObject().SetActive(false);
+
+  stage0->GeneratePowerUp();
+  auto* again = stage0->gameObject().GetComponentInChildren<PowerUp>();
+  ASSERT_EQ(again, powerUp) << "the pool hands the same one out";
+  EXPECT_FALSE(again->HasActed());
+  EXPECT_TRUE(again->Model()->activeSelf());
+  EXPECT_EQ(again->isMagnet + again->isSpeed + again->isBonus, 1);
 }
 
 }  // namespace
