@@ -80,6 +80,9 @@ class AutoplayBot : public sky::Component {
   void Release();
   [[nodiscard]] bool ChooseDirection(PlayerCharacter& player, sky::Vector3& direction);
   CraftableBridge* ChooseBridge(PlayerCharacter& player, LevelStage& stage);
+  // Bonus levels: straight to the nearest gem block left on the stage; false when none is left.
+  [[nodiscard]] bool ChooseGemBlock(PlayerCharacter& player, LevelStage& stage,
+                                    sky::Vector3& direction) const;
   [[nodiscard]] static int PiecesStillToBuild(const CraftableBridge& bridge, const sky::Color& color);
   [[nodiscard]] sky::Vector3 AvoidDummies(sky::Vector3 position, sky::Vector3 target) const;
   [[nodiscard]] bool GroundAhead(PlayerCharacter& player, sky::Vector3 direction) const;

@@ -6,6 +6,9 @@
 #include "game/UI/ExtraBlocksButton.h"
 #include "game/UI/InGameMenu.h"
 #include "game/UI/LevelEndPanel.h"
+#include "game/UI/LevelTimeController.h"
+#include "game/UI/LevelTimer.h"
+#include "game/UI/TimeCount.h"
 #include "game/UI/TutorialTouch.h"
 #include "game/UI/UiManager.h"
 
@@ -21,6 +24,9 @@ void RegisterGameUiTypes() {
   RequireComponentType<BonusLevelGroup>("BonusLevelGroup");
   RequireComponentType<LevelEndPanel>("LevelEndPanel");
   RequireComponentType<TutorialTouch>("TutorialTouch");
+  RequireComponentType<LevelTimeController>("LevelTimeController");
+  RequireComponentType<LevelTimer>("LevelTimer");
+  RequireComponentType<TimeCount>("TimeCount");
 }
 
 }  // namespace sky

@@ -21,6 +21,7 @@
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
 #include "game/UI/LevelEndPanel.h"
+#include "game/UI/TimeCount.h"
 
 namespace sky {
 
@@ -185,6 +186,7 @@ void UiManager::OnWin(const Events::Progression::Win& win) {
     ShowBonusWinMenu();
   } else {
     ShowWinMenu(win);
+    Show<TimeCount>(true, true);
   }
 }
 

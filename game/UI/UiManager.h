@@ -5,8 +5,8 @@
 // UiManagerBase::Main()->Invoke ("ShowMessage", "OnAdRequested", "OnAdRequestOver", ...).
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
-// without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. Until the win and fail menus exist, the end of a level shows a plain
+// without either the answer is "no ad". Seams: the road map is never due; the cross-promotion ad is not
+// shown. Until the win and fail menus exist, the end of a level shows a plain
 // panel ("LevelCompletePanel", "LevelFailedPanel") whose button goes on to the next level.
 #include <any>
 #include <functional>

@@ -2,8 +2,9 @@
 // The command line of skystairs-leveltool:
 //
 //   skystairs-leveltool build <Map<N>.level> <Map<N>.json>   build one template from its description
-//   skystairs-leveltool build-all [<levels> [<templates>]]     every <levels>/*.level into <templates>/
-//                                                              (tools/leveltool/levels, assets/MapsNew)
+//   skystairs-leveltool build-all [<levels> [<templates> [<bonus templates>]]]
+//                                  every <levels>/*.level into <templates>/, bonus levels into
+//                                  <bonus templates>/ (tools/leveltool/levels, assets/MapsNew, assets/Maps)
 //   skystairs-leveltool check <template.json>...               check written templates
 //
 // build and check take `--assets <folder>`, where nested templates are read from (by default the "assets"
@@ -23,8 +24,10 @@ constexpr int EXIT_USAGE = 2;
 [[nodiscard]] int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The template text for a description file; nothing (and `errors` filled) when the description is wrong.
+// `bonus`, when given, learns whether the description is of a bonus level.
 [[nodiscard]] std::optional<std::string> BuildTemplateText(const std::string& descriptionFile,
-                                                           std::vector<std::string>& errors);
+                                                           std::vector<std::string>& errors,
+                                                           bool* bonus = nullptr);
 
 // The "assets" folder that holds `file`, or the source tree's when none does.
 [[nodiscard]] std::string DefaultAssetsRoot(const std::string& file);
