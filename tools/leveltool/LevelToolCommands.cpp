@@ -132,10 +132,10 @@ int BuildAll(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string source = SKYSTAIRS_SOURCE_DIR;
   fs::path levels =
       options.files.size() > 0 ? fs::path(options.files[0]) : fs::path(source) / "tools/leveltool/levels";
-  fs::path templates =
-      options.files.size() > 1 ? fs::path(options.files[1]) : fs::path(source) / "assets/MapsNew";
-  fs::path bonusTemplates =
-      options.files.size() > 2 ? fs::path(options.files[2]) : fs::path(source) / "assets/Maps";
+  fs::path templates = options.files.size() > 1 ? fs::path(options.files[1])
+                                                : fs::path(source) / "assets" / COMMON_TEMPLATE_FOLDER;
+  fs::path bonusTemplates = options.files.size() > 2 ? fs::path(options.files[2])
+                                                     : fs::path(source) / "assets" / BONUS_TEMPLATE_FOLDER;
   std::error_code error;
   std::vector<fs::path> descriptions;
   for (const fs::directory_entry& entry : fs::directory_iterator(levels, error))
@@ -196,6 +196,16 @@ std::optional<std::string> BuildTemplateText(const std::string& descriptionFile,
   std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
   if (!layout) return std::nullopt;
   return LevelTemplateText(*layout);
+}
+
+std::optional<std::string> TemplateFolderOf(const std::string& descriptionFile,
+                                            std::vector<std::string>& errors) {
+  std::string text;
+  if (!ReadText(descriptionFile, text, errors)) return std::nullopt;
+  std::optional<LevelDescription> description =
+      ParseLevelDescription(text, fs::path(descriptionFile).filename().string(), errors);
+  if (!description) return std::nullopt;
+  return description->bonus ? BONUS_TEMPLATE_FOLDER : COMMON_TEMPLATE_FOLDER;
 }
 
 std::string DefaultAssetsRoot(const std::string& file) {
