@@ -249,6 +249,24 @@ TEST_F(FailMenuTest, AnAdThatFailsRaisesNothingAndTheOfferNoLongerRunsOut) {
   EXPECT_EQ(LevelManager::instance->commonLevelNumber, 1) << "a failed level is played again";
 }
 
+TEST_F(FailMenuTest, ASecondTapWhileTheAdRunsBuysNoSecondRevive) {
+  std::function<void()> answer;
+  ui->requestRewardedAd = [&](const std::string& zone, std::function<void()> onReward,
+                              std::function<void()>) {
+    zones.push_back(zone);
+    answer = onReward;
+  };
+  FailAndWaitForTheMenu(Fail(30, true));
+  ASSERT_TRUE(TapButton(FailMenu::SECOND_CHANCE_BUTTON));
+  app.StepSeconds(0.5f);
+  ASSERT_TRUE(TapButton(FailMenu::SECOND_CHANCE_BUTTON));
+  EXPECT_EQ(zones.size(), 1u) << "one ad at a time";
+  ASSERT_TRUE(answer);
+  answer();
+  EXPECT_EQ(revives, 1);
+  EXPECT_EQ(menu->reviveUseCount(), 1);
+}
+
 TEST_F(FailMenuTest, TheBackKeyRestartsTheLevel) {
   FailAndWaitForTheMenu(Fail(30, true));
   app.PressKey(sky::Key::Escape);
