@@ -1,5 +1,6 @@
 #include "Framework/CommonUI/CommonUiTypes.h"
 
+#include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -15,6 +16,7 @@ void RegisterCommonUiTypes() {
   RequireComponentType<VerbalReward>("VerbalReward");
   RequireComponentType<StartMenu>("StartMenu");
   RequireComponentType<StartOverlay>("StartOverlay");
+  RequireComponentType<FailMenu>("FailMenu");
 }
 
 }  // namespace sky

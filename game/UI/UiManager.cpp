@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
+#include "game/Characters/Roster.h"
 #include "game/Flow/GameManager.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
@@ -55,6 +57,7 @@ void UiManager::Init() {
       this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
+  ConnectFailMenu();
 }
 
 void UiManager::RegisterOperations() {
@@ -79,6 +82,24 @@ void UiManager::ConnectGameManager() {
   game->hooks.handleBackButtonPress = [self] {
     UiManager* ui = self.Get();
     return ui != nullptr && ui->HandleBackButtonPress();
+  };
+}
+
+void UiManager::ConnectFailMenu() {
+  FailMenu* menu = Get<FailMenu>();
+  if (menu == nullptr) return;
+  Ref<UiManager> self(this);
+  menu->requestRewardedAd = [self](const std::string& zone, std::function<void()> onReward,
+                                   std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  menu->isRewardedAdReady = [self] {
+    const UiManager* ui = self.Get();
+    return ui != nullptr && ui->IsRewardedAdReady();
   };
 }
 
@@ -210,7 +231,7 @@ Routine UiManager::ShowFailMenuLater(Events::Progression::Fail fail) {
 }
 
 void UiManager::ShowFailMenu(const Events::Progression::Fail& fail) {
-  Show(LEVEL_FAILED_PANEL, true, true, 1, std::any(fail));
+  Show<FailMenu>(true, true, 1, std::any(fail));
 }
 
 void UiManager::OnRevive() {
@@ -218,7 +239,7 @@ void UiManager::OnRevive() {
     Show<InGameMenu>(true, false);
     Show<LevelNumberIndicator>();
   }
-  Hide(LEVEL_FAILED_PANEL, true);
+  Hide<FailMenu>(true);
 }
 
 void UiManager::ShowFlash() {
@@ -278,9 +299,11 @@ bool UiManager::CanStartGame() const {
 
 std::any UiManager::DefaultShowData(UiElement& element) {
   if (IsElementOfType<StartMenu>(&element)) return std::any(0.0f);
-  if (const auto* panel = dynamic_cast<const LevelEndPanel*>(&element)) {
-    if (panel->won) return std::any(Events::Progression::Win(100, false, 0));
-    return std::any(Events::Progression::Fail(0, false));
+  if (IsElementOfType<LevelEndPanel>(&element)) return std::any(Events::Progression::Win(100, false, 0));
+  // What a fall right now would show: how far the player got, with the right to revive.
+  if (IsElementOfType<FailMenu>(&element)) {
+    const RaceState* race = RaceState::Current();
+    return std::any(Events::Progression::Fail(race != nullptr ? PlayerProgress(*race) : 0, true));
   }
   return {};
 }

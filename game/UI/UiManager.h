@@ -6,8 +6,9 @@
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
 // without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. Until the win and fail menus exist, the end of a level shows a plain
-// panel ("LevelCompletePanel", "LevelFailedPanel") whose button goes on to the next level.
+// cross-promotion ad are not shown. A fail shows the fail menu (its second chance asks for its rewarded ad
+// the same way); until the win menu exists, a win shows a plain panel ("LevelCompletePanel") whose button
+// goes on to the next level.
 #include <any>
 #include <functional>
 #include <string>
@@ -31,7 +32,6 @@ class UiManager : public UiManagerBase {
   static constexpr float FLASH_SECONDS = 0.3f;
   static constexpr float AD_WAIT_FADE_SPEED = 2.5f;
   static constexpr const char* LEVEL_COMPLETE_PANEL = "LevelCompletePanel";
-  static constexpr const char* LEVEL_FAILED_PANEL = "LevelFailedPanel";
 
   using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
                                                std::function<void()> onFailure)>;
@@ -84,6 +84,7 @@ class UiManager : public UiManagerBase {
   void OnFail(const Events::Progression::Fail& fail);
   void OnRevive();
   void ConnectGameManager();
+  void ConnectFailMenu();
   void RegisterOperations();
   Routine ShowInGameMenuAfterStart();
   Routine ShowFailMenuLater(Events::Progression::Fail fail);
