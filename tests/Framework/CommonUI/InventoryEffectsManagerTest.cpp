@@ -79,6 +79,28 @@ TEST_F(InventoryEffectsManagerTest, AFourthSimultaneousBurstMakesANewPairThatSta
   EXPECT_EQ(effects->gemEffects().size(), 4u) << "the extra pair is reused";
 }
 
+TEST_F(InventoryEffectsManagerTest, ABurstStillEmittingKeepsItsPairEvenWhenNoGemIsInFlight) {
+  ASSERT_NE(effects, nullptr);
+  StartCounters();
+  // From level with the counter every gem arrives at once, so the effect is often empty while it still
+  // emits: 300 gems take 4.5 s.
+  const sky::Vector2 counter = effects->GemTarget();
+  effects->AddGems({counter.x, counter.y, 0}, 300);
+  bool emptyWhileEmitting = false;
+  for (int frame = 0; frame < 180; ++frame) {
+    engine.Step();
+    emptyWhileEmitting = emptyWhileEmitting || LiveGems() == 0;
+  }
+  ASSERT_TRUE(emptyWhileEmitting);
+  EXPECT_EQ(effects->availableGemEffectCount(), 2u) << "the emitting pair is not handed out again";
+  effects->AddGems(BUTTON, 10);
+  EXPECT_EQ(effects->availableGemEffectCount(), 1u);
+  ASSERT_TRUE(StepUntil([this] { return AllFree(); }, 10));
+  EXPECT_EQ(absorbed, 310);
+  EXPECT_EQ(effects->gemEffects().size(), 3u);
+  EXPECT_EQ(effects->availableGemEffectCount(), 3u) << "each pair is in the free list once";
+}
+
 TEST_F(InventoryEffectsManagerTest, EndClearsEveryGemAndKeyInFlight) {
   ASSERT_NE(effects, nullptr);
   StartCounters();
