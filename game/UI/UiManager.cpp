@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Framework/CommonUI/GemGroup.h"
+#include "Framework/CommonUI/InventoryEffectsManager.h"
 #include "Framework/CommonUI/KeyGroup.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
@@ -21,6 +22,7 @@
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
 #include "game/Flow/GameManager.h"
+#include "game/Pickups/KeyController.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
 #include "game/UI/LevelEndPanel.h"
@@ -58,6 +60,16 @@ void UiManager::Init() {
       this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
+  // A key the player takes flies from where it stood into its slot.
+  KeyController::SetKeyPickedUpHook([](Vector3 worldPosition) {
+    if (InventoryEffectsManager* effects = InventoryEffectsManager::instance.Get())
+      effects->AddKey(worldPosition);
+  });
+}
+
+void UiManager::OnDestroy() {
+  if (instance.Get() == this) KeyController::SetKeyPickedUpHook(nullptr);
+  UiManagerBase::OnDestroy();
 }
 
 void UiManager::RegisterOperations() {

@@ -82,6 +82,8 @@ class UiManager : public UiManagerBase {
 
   [[nodiscard]] std::any DefaultShowData(UiElement& element) override;
 
+  void OnDestroy() override;
+
  protected:
   void Init() override;
   void OnLevelInit() override;

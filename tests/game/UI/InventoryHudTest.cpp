@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Framework/ChestRoom/ChestRoomEvents.h"
 #include "Framework/CommonUI/GemGroup.h"
 #include "Framework/CommonUI/KeyGroup.h"
 #include "Framework/Core/DebugConsole.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
+#include "Framework/Core/MessageManager.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/Ui.h"
 #include "Framework/Progression/GemManager.h"
 #include "game/Flow/GameManager.h"
+#include "game/Islands/LevelPool.h"
 #include "game/Level/LevelGenerator.h"
+#include "game/Pickups/KeyController.h"
 #include "game/UI/UiManager.h"
 #include "tests/support/TestApp.h"
 
@@ -105,6 +110,30 @@ TEST_F(InventoryHudTest, AFailHidesBothCountersAndTheConsoleCanShowThemAgain) {
   EXPECT_TRUE(Shown("Inventory/Gems"));
   EXPECT_TRUE(Shown("Inventory/Keys"));
   EXPECT_EQ(GemText(), std::to_string(Total()));
+}
+
+TEST_F(InventoryHudTest, AKeyThePlayerTakesFliesIntoTheFirstSlot) {
+  int held = 0;
+  MessageManager::Answer("KeyCount", [&held] { return held; });
+  EventManager::Listen<Events::ChestRoom::AddKey>(&app.engine(), [&held] { ++held; });
+  std::vector<int> arrivals;
+  EventManager::Listen<Events::ChestRoom::KeyCountChanged>(
+      &app.engine(),
+      [&arrivals](const Events::ChestRoom::KeyCountChanged& e) { arrivals.push_back(e.keyCount); });
+  app.Tap(OPEN_GROUND);
+  ASSERT_NE(LevelPool::instance.Get(), nullptr);
+  sky::GameObject* object = LevelPool::instance->GetKey(nullptr);
+  ASSERT_NE(object, nullptr);
+  object->transform().SetPosition({0, 1, 0});
+  auto* key = object->GetComponent<KeyController>();
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(key->Collect());
+  app.StepFrames(1);
+  EXPECT_FALSE(ui->keyGroup()->IsSlotActive(0)) << "the slot fills when the key arrives";
+  ASSERT_TRUE(StepUntil([&arrivals] { return !arrivals.empty(); }, 3));
+  EXPECT_EQ(arrivals, std::vector<int>{1});
+  EXPECT_TRUE(ui->keyGroup()->IsSlotActive(0));
+  EXPECT_TRUE(Shown("Inventory/Keys/Key1/Active"));
 }
 
 }  // namespace
