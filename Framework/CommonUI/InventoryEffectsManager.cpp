@@ -49,7 +49,7 @@ SKY_COMPONENT(InventoryEffectsManager, "InventoryEffectsManager") {
 
 GemParticleSettings InventoryEffectsManager::KeyDefaults() {
   GemParticleSettings key;
-  key.size = 56;
+  key.size = 64;
   key.burstSpeedMin = 120;
   key.burstSpeedMax = 200;
   key.attractDelay = 0.15f;
