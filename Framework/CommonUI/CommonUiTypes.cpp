@@ -1,6 +1,11 @@
 #include "Framework/CommonUI/CommonUiTypes.h"
 
 #include "Framework/CommonUI/FailMenu.h"
+#include "Framework/CommonUI/GemGroup.h"
+#include "Framework/CommonUI/GemParticleLayer.h"
+#include "Framework/CommonUI/InventoryEffectsManager.h"
+#include "Framework/CommonUI/InventoryGroup.h"
+#include "Framework/CommonUI/KeyGroup.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -17,6 +22,11 @@ void RegisterCommonUiTypes() {
   RequireComponentType<StartMenu>("StartMenu");
   RequireComponentType<StartOverlay>("StartOverlay");
   RequireComponentType<FailMenu>("FailMenu");
+  RequireComponentType<GemGroup>("GemGroup");
+  RequireComponentType<KeyGroup>("KeyGroup");
+  RequireComponentType<InventoryGroup>("InventoryGroup");
+  RequireComponentType<InventoryEffectsManager>("InventoryEffectsManager");
+  RequireComponentType<GemParticleLayer>("GemParticleLayer");
 }
 
 }  // namespace sky

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "Framework/CommonUI/FailMenu.h"
+#include "Framework/CommonUI/GemGroup.h"
+#include "Framework/CommonUI/InventoryEffectsManager.h"
+#include "Framework/CommonUI/KeyGroup.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -13,6 +16,7 @@
 #include "Framework/Core/Flash.h"
 #include "Framework/Core/MessageBox.h"
 #include "Framework/Core/Singleton.h"
+#include "Framework/Core/UiFind.h"
 #include "Framework/Core/WaitOverlay.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/Log.h"
@@ -20,6 +24,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Characters/Roster.h"
 #include "game/Flow/GameManager.h"
+#include "game/Pickups/KeyController.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
 #include "game/UI/LevelEndPanel.h"
@@ -58,6 +63,16 @@ void UiManager::Init() {
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
   ConnectFailMenu();
+  // A key the player takes flies from where it stood into its slot.
+  KeyController::SetKeyPickedUpHook([](Vector3 worldPosition) {
+    if (InventoryEffectsManager* effects = InventoryEffectsManager::instance.Get())
+      effects->AddKey(worldPosition);
+  });
+}
+
+void UiManager::OnDestroy() {
+  if (instance.Get() == this) KeyController::SetKeyPickedUpHook(nullptr);
+  UiManagerBase::OnDestroy();
 }
 
 void UiManager::RegisterOperations() {
@@ -145,16 +160,20 @@ bool UiManager::IsRewardedAdReady() const {
 void UiManager::OnLevelInit() {
   UiManagerBase::OnLevelInit();
   ConnectGameManager();
+  InitInventory();
   levelOver_ = false;
   const LevelManager* levels = LevelManager::instance.Get();
   wasChallenge_ = levels != nullptr && levels->isChallengeActivated;
   wasBonusLevel_ = !wasChallenge_ && levels != nullptr && levels->bonusActivated;
   if (wasChallenge_) {
+    HideKeyGroup();
     // The challenge start menu comes with the challenges; the bar still shows.
     if (hasProgressBar) Show<ProgressBar>(false, false);
     EventManager::Raise<Events::UI::WorldNoLongerOccluded>();
   } else if (wasBonusLevel_) {
     StartRoutine(BonusLabelRoutine());
+    ShowGemGroup();
+    HideKeyGroup();
   } else {
     // The road map is never due yet, so the start screen comes at once.
     OnRoadMapHide();
@@ -166,6 +185,62 @@ void UiManager::OnRoadMapHide() {
   ShowStartMenu(START_MENU_DELAY);
   Show<LevelNumberIndicator>();
   if (hasProgressBar) Show<ProgressBar>(false, false);
+  ShowGemGroup();
+  ShowKeyGroup();
+}
+
+// ---- inventory ------------------------------------------------------------------------------------------
+
+void UiManager::InitInventory() {
+  // Both stay up for the whole level, beside the screen stack, so they never hold back the first tap.
+  if (GameObject* inventory = FindUiObject(INVENTORY)) {
+    if (auto* element = inventory->GetComponent<UiElement>()) {
+      Ui::MakeVisible(element->group());
+    } else {
+      Ui::SetActive(*inventory, true);
+    }
+    Transform* gems = FindDescendant(inventory->transform(), "Gems");
+    Transform* keys = FindDescendant(inventory->transform(), "Keys");
+    gemGroup_ = gems ? gems->gameObject().GetComponent<GemGroup>() : nullptr;
+    keyGroup_ = keys ? keys->gameObject().GetComponent<KeyGroup>() : nullptr;
+  } else {
+    gemGroup_ = nullptr;
+    keyGroup_ = nullptr;
+  }
+  if (GameObject* effects = FindUiObject(INVENTORY_EFFECTS)) Ui::SetActive(*effects, true);
+  // Hidden whatever the flags: each moment of the level shows the ones it wants.
+  if (GemGroup* gems = gemGroup_.Get()) {
+    gems->Init();
+    gems->Hide();
+  }
+  if (KeyGroup* keys = keyGroup_.Get()) {
+    keys->Init();
+    keys->Hide();
+  }
+}
+
+GemGroup* UiManager::gemGroup() const {
+  return gemGroup_.Get();
+}
+
+KeyGroup* UiManager::keyGroup() const {
+  return keyGroup_.Get();
+}
+
+void UiManager::ShowGemGroup() {
+  if (GemGroup* gems = gemGroup_.Get(); gems && hasGemGroup && !gems->IsShowing()) gems->Show();
+}
+
+void UiManager::HideGemGroup() {
+  if (GemGroup* gems = gemGroup_.Get(); gems && hasGemGroup && gems->IsShowing()) gems->Hide();
+}
+
+void UiManager::ShowKeyGroup() {
+  if (KeyGroup* keys = keyGroup_.Get(); keys && hasKeyGroup && !keys->IsShowing()) keys->Show();
+}
+
+void UiManager::HideKeyGroup() {
+  if (KeyGroup* keys = keyGroup_.Get(); keys && hasKeyGroup && keys->IsShowing()) keys->Hide();
 }
 
 void UiManager::ShowStartMenu(float delay) {
@@ -213,6 +288,10 @@ void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
   if (hasProgressBar) Hide<ProgressBar>(true, false);
   Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(win));
   Hide<LevelNumberIndicator>();
+  if (!wasChallenge_) {
+    ShowGemGroup();
+    ShowKeyGroup();
+  }
 }
 
 void UiManager::ShowBonusWinMenu() {
@@ -222,6 +301,9 @@ void UiManager::ShowBonusWinMenu() {
 void UiManager::OnFail(const Events::Progression::Fail& fail) {
   Hide<InGameMenu>(true, false);
   Hide<LevelNumberIndicator>(true, false);
+  // Hidden whatever the flags.
+  if (KeyGroup* keys = keyGroup_.Get()) keys->Hide();
+  if (GemGroup* gems = gemGroup_.Get()) gems->Hide();
   StartRoutine(ShowFailMenuLater(fail));
 }
 

@@ -19,6 +19,9 @@
 
 namespace sky {
 
+class GemGroup;
+class KeyGroup;
+
 class UiManager : public UiManagerBase {
  public:
   static void Describe(FieldTable<UiManager>& fields);
@@ -32,6 +35,8 @@ class UiManager : public UiManagerBase {
   static constexpr float FLASH_SECONDS = 0.3f;
   static constexpr float AD_WAIT_FADE_SPEED = 2.5f;
   static constexpr const char* LEVEL_COMPLETE_PANEL = "LevelCompletePanel";
+  static constexpr const char* INVENTORY = "Inventory";
+  static constexpr const char* INVENTORY_EFFECTS = "InventoryEffects";
 
   using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
                                                std::function<void()> onFailure)>;
@@ -57,6 +62,9 @@ class UiManager : public UiManagerBase {
   [[nodiscard]] bool wasBonusLevel() const { return wasBonusLevel_; }
   [[nodiscard]] bool wasChallenge() const { return wasChallenge_; }
   [[nodiscard]] int challengeToShowAfterSceneLoad() const { return challengeToShowAfterSceneLoad_; }
+  // The counters of the inventory, found at each level initialisation; null without one.
+  [[nodiscard]] GemGroup* gemGroup() const;
+  [[nodiscard]] KeyGroup* keyGroup() const;
 
   void OnRoadMapHide();
   void ShowStartMenu(float delay = START_MENU_DELAY);
@@ -74,6 +82,8 @@ class UiManager : public UiManagerBase {
 
   [[nodiscard]] std::any DefaultShowData(UiElement& element) override;
 
+  void OnDestroy() override;
+
  protected:
   void Init() override;
   void OnLevelInit() override;
@@ -89,6 +99,15 @@ class UiManager : public UiManagerBase {
   Routine ShowInGameMenuAfterStart();
   Routine ShowFailMenuLater(Events::Progression::Fail fail);
   Routine BonusLabelRoutine();
+  void InitInventory();
+  // Each only when the scene's flag says this HUD has that counter.
+  void ShowGemGroup();
+  void HideGemGroup();
+  void ShowKeyGroup();
+  void HideKeyGroup();
+
+  Ref<GemGroup> gemGroup_;
+  Ref<KeyGroup> keyGroup_;
 
   int challengeToShowAfterSceneLoad_ = -1;
   bool wasBonusLevel_ = false;

@@ -1,0 +1,106 @@
+// The end-of-level gem effects: a 90-gem reward burst flying into the gem counter while the counter counts
+// up, the frames of a level in play, headless and in a window. Range 1 keeps a burst in flight at every
+// frame (a new one starts as soon as the last is gone), range 0 is the same level without, so the
+// difference is what the effects cost a frame. Counters: the gems in flight per frame on average, and the
+// UI vertices of the last frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Framework/CommonUI/InventoryEffectsManager.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "app/AppHost.h"
+#include "engine/ui/UiModule.h"
+#include "game/Flow/GameManager.h"
+#include "tests/support/TestApp.h"
+
+namespace sky::bench {
+
+namespace {
+
+constexpr int STEP_CAP = 60 * 60;
+constexpr int BURST_GEMS = 90;
+// A reward button's place in a 576 x 1280 screen: the lower middle, as far from the counter as they come.
+constexpr sky::Vector3 REWARD_BUTTON{288, 330, 0};
+
+template <class Step, class Done>
+bool StepUntil(Step step, Done done) {
+  for (int i = 0; i < STEP_CAP && !done(); ++i)
+    step();
+  return done();
+}
+
+bool InPlay() {
+  return GameManager::CurrentState() == GameManager::State::PLAYING;
+}
+
+// Starts a reward burst when none is in flight; the gems in flight now.
+int KeepBurstInFlight() {
+  const InventoryEffectsManager* effects = InventoryEffectsManager::instance.Get();
+  if (effects == nullptr) return 0;
+  if (effects->availableGemEffectCount() == effects->gemEffects().size()) {
+    EventManager::Raise(Events::Progression::AddGems(BURST_GEMS));
+    EventManager::Raise(Events::UI::AddGemParticlesWorld(REWARD_BUTTON, BURST_GEMS));
+  }
+  int live = 0;
+  for (const GemParticleEffect& effect : effects->gemEffects())
+    live += int(effect.particles.size());
+  return live;
+}
+
+void BM_GemBurstFrameHeadless(benchmark::State& state) {
+  sky::app::AppOptions options;
+  options.level = 1;
+  options.seed = 1;
+  options.autoplayIdle = true;
+  sky::test::TestApp app(options);
+  if (!app.Boot() || !StepUntil([&] { app.host().StepFrame(); }, InPlay))
+    return state.SkipWithError("the level did not start");
+  app.StepSeconds(1.5f);
+  const bool bursts = state.range(0) != 0;
+  double live = 0;
+  for (auto _ : state) {
+    if (bursts) live += KeepBurstInFlight();
+    app.host().StepFrame();
+  }
+  state.counters["gems_in_flight"] = live / double(state.iterations());
+}
+BENCHMARK(BM_GemBurstFrameHeadless)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// In a window (a display is needed: run under xvfb-run): the same frames drawn and presented.
+void BM_GemBurstFrameInWindow(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr) return state.SkipWithError("no display");
+  sky::test::TemporaryFolder data, config;
+  sky::app::AppOptions options;
+  options.level = 1;
+  options.seed = 1;
+  options.autoplayIdle = true;
+  options.windowWidth = 576;
+  options.windowHeight = 1280;
+  options.dataDir = (data.path() / "data").string();
+  options.configDir = (config.path() / "config").string();
+  sky::app::AppHost host(options);
+  if (!host.Boot() || !host.windowed()) return state.SkipWithError("no window");
+  host.engine().UseVirtualClock(1.0f / 60.0f);
+  if (!StepUntil([&] { host.StepFrame(); }, InPlay)) return state.SkipWithError("the level did not start");
+  for (int i = 0; i < 90; ++i)
+    host.StepFrame();
+  const bool bursts = state.range(0) != 0;
+  double live = 0;
+  for (auto _ : state) {
+    if (bursts) live += KeepBurstInFlight();
+    host.StepFrame();
+  }
+  state.counters["gems_in_flight"] = live / double(state.iterations());
+  if (sky::ui::UiModule* ui = sky::ui::UiModule::Current())
+    state.counters["ui_vertices"] = double(ui->drawList().vertices.size());
+}
+BENCHMARK(BM_GemBurstFrameInWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+}  // namespace sky::bench
+
+BENCHMARK_MAIN();
