@@ -1,9 +1,12 @@
 #include "Framework/CommonUI/CommonUiTypes.h"
 
+#include "Framework/CommonUI/BonusWinMenu.h"
+#include "Framework/CommonUI/CommonUi.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
 #include "engine/data/ComponentRequirement.h"
 
 namespace sky {
@@ -15,6 +18,9 @@ void RegisterCommonUiTypes() {
   RequireComponentType<VerbalReward>("VerbalReward");
   RequireComponentType<StartMenu>("StartMenu");
   RequireComponentType<StartOverlay>("StartOverlay");
+  RequireComponentType<CommonUi>("CommonUi");
+  RequireComponentType<WinMenu>("WinMenu");
+  RequireComponentType<BonusWinMenu>("BonusWinMenu");
 }
 
 }  // namespace sky

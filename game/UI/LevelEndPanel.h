@@ -1,6 +1,6 @@
 #pragma once
-// The plain end of a level until the win and fail menus exist: "Level complete" or "Level failed" with the
-// level's number, and one button that goes on (the next level, or the same one again).
+// The plain end of a failed level until the fail menu exists: "Level failed" with the level's number, and one
+// button that plays the level again. (A won level ends with the win menus.)
 #include <any>
 
 #include "Framework/Core/UiElement.h"

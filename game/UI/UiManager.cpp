@@ -3,10 +3,12 @@
 #include <exception>
 #include <memory>
 
+#include "Framework/CommonUI/BonusWinMenu.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Flash.h"
@@ -55,6 +57,22 @@ void UiManager::Init() {
       this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
+  ConnectWinMenus();
+}
+
+void UiManager::ConnectWinMenus() {
+  // The win screens ask for their rewarded ads through this manager, so one fake serves every screen.
+  Ref<UiManager> self(this);
+  auto request = [self](const std::string& zone, std::function<void()> onReward,
+                        std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  if (WinMenu* menu = Get<WinMenu>()) menu->links.requestRewardedAd = request;
+  if (BonusWinMenu* menu = Get<BonusWinMenu>()) menu->links.requestRewardedAd = request;
 }
 
 void UiManager::RegisterOperations() {
@@ -190,12 +208,12 @@ void UiManager::OnWin(const Events::Progression::Win& win) {
 
 void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
   if (hasProgressBar) Hide<ProgressBar>(true, false);
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(win));
+  Show<WinMenu>(true, true, 1, std::any(win));
   Hide<LevelNumberIndicator>();
 }
 
 void UiManager::ShowBonusWinMenu() {
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(Events::Progression::Win(0, false, 0)));
+  Show<BonusWinMenu>(true);
 }
 
 void UiManager::OnFail(const Events::Progression::Fail& fail) {
@@ -278,6 +296,9 @@ bool UiManager::CanStartGame() const {
 
 std::any UiManager::DefaultShowData(UiElement& element) {
   if (IsElementOfType<StartMenu>(&element)) return std::any(0.0f);
+  // A perfect win, so that every part of the win screen shows.
+  if (IsElementOfType<WinMenu>(&element))
+    return std::any(Events::Progression::Win(DEFAULT_WIN_REWARD, true, DEFAULT_PERFECT_REWARD));
   if (const auto* panel = dynamic_cast<const LevelEndPanel*>(&element)) {
     if (panel->won) return std::any(Events::Progression::Win(100, false, 0));
     return std::any(Events::Progression::Fail(0, false));

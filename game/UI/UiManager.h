@@ -6,8 +6,9 @@
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
 // without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. Until the win and fail menus exist, the end of a level shows a plain
-// panel ("LevelCompletePanel", "LevelFailedPanel") whose button goes on to the next level.
+// cross-promotion ad are not shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus
+// level); until the fail menu exists, a fail shows a plain panel ("LevelFailedPanel") whose button plays the
+// level again.
 #include <any>
 #include <functional>
 #include <string>
@@ -30,7 +31,9 @@ class UiManager : public UiManagerBase {
   static constexpr float FLASH_OPACITY = 0.75f;
   static constexpr float FLASH_SECONDS = 0.3f;
   static constexpr float AD_WAIT_FADE_SPEED = 2.5f;
-  static constexpr const char* LEVEL_COMPLETE_PANEL = "LevelCompletePanel";
+  // The win the console shows the win screen with.
+  static constexpr int DEFAULT_WIN_REWARD = 40;
+  static constexpr int DEFAULT_PERFECT_REWARD = 10;
   static constexpr const char* LEVEL_FAILED_PANEL = "LevelFailedPanel";
 
   using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
@@ -84,6 +87,7 @@ class UiManager : public UiManagerBase {
   void OnFail(const Events::Progression::Fail& fail);
   void OnRevive();
   void ConnectGameManager();
+  void ConnectWinMenus();
   void RegisterOperations();
   Routine ShowInGameMenuAfterStart();
   Routine ShowFailMenuLater(Events::Progression::Fail fail);
