@@ -60,6 +60,7 @@ TEST_F(BonusWinMenuTest, AClaimedAdAddsNineTimesTheCollectedGemsThenReloads) {
   const Vector3 claimCentre = CentreOf(*menu, BonusWinMenu::CLAIM_BUTTON);
   ads[0].reward();
   EXPECT_EQ(gems, (std::vector<int>{108})) << "12 collected in the level, 108 more make 120";
+  EXPECT_EQ(EarnedGems(), (std::vector<std::string>{"BonusAd 108"}));
   ASSERT_EQ(particles.size(), 1u);
   EXPECT_EQ(particles[0].count, 75);
   EXPECT_EQ(particles[0].position, claimCentre);

@@ -112,6 +112,7 @@ TEST_F(WinMenuTest, AClaimedAdPaysTheMultipliedSumWithItsParticlesAndWaitsLonger
     EXPECT_EQ(ads[0].zone, "level-reward-multiplier");
     AnswerAd(true);
     EXPECT_EQ(gems, (std::vector<int>{30 * c.multiplier}));
+    EXPECT_EQ(EarnedGems().back(), "LevelReward " + std::to_string(30 * c.multiplier));
     ASSERT_EQ(particles.size(), 2u);
     EXPECT_EQ(particles[0].count, c.claimParticles);
     EXPECT_EQ(particles[0].position, CentreOf(*menu, WinMenu::CLAIM_BUTTON));
@@ -299,6 +300,7 @@ TEST_F(WinMenuTest, AChallengeFinishedTheFirstTimePaysItsReward) {
   Press(*menu, WinMenu::CLAIM_BUTTON);
   AnswerAd(true);
   EXPECT_EQ(gems, (std::vector<int>{50}));
+  EXPECT_EQ(EarnedGems(), (std::vector<std::string>{"ChallengeReward 50"}));
   StepSeconds(2.5f);
   EXPECT_FALSE(Active(*menu, WinMenu::CHEST_ROOM_OFFER)) << "no offers after a challenge";
   EXPECT_EQ(reloads, 1);
@@ -325,6 +327,7 @@ TEST_F(WinMenuTest, TheSocialOfferPaysFiftyGemsOnlyOnceForTheScreensLifetime) {
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(gems, (std::vector<int>{50}));
+  EXPECT_EQ(EarnedGems(), (std::vector<std::string>{"Social 50"}));
   ASSERT_EQ(particles.size(), 1u);
   EXPECT_EQ(particles[0].count, 30);
   EXPECT_EQ(particles[0].position, CentreOf(*menu, "InstagramOffer/Panel"));

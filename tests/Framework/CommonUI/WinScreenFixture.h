@@ -17,17 +17,20 @@
 #include "Framework/Core/Ui.h"
 #include "Framework/Core/UiFind.h"
 #include "Framework/Core/UiManagerBase.h"
+#include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiTypes.h"
 #include "tests/Framework/Core/CoreFixture.h"
 #include "tests/support/CharacterWorld.h"
+#include "tests/support/TestApp.h"
 
 namespace sky::test {
 
@@ -60,6 +63,8 @@ class WinScreenFixture : public CoreFixture {
     sky::Screen::SetSize(576, 1280);
     engine.AddModule<InputModule>();
     engine.AddModule<ui::UiModule>();
+    AnalyticsClient::Shared().Reset();
+    AnalyticsClient::Shared().Initialize(analyticsFolder_.path().string());
     previousRoot_ = Resources::Root();
     Resources::SetRoot(SourcePath("assets"));
     root = GameObject::Create("UI");
@@ -77,6 +82,7 @@ class WinScreenFixture : public CoreFixture {
     if (manager) DebugConsole::Registry().RemoveCommands(manager);
     WinOffers::Unlink();
     App::currentConfig.reset();
+    AnalyticsClient::Shared().Reset();
     Resources::SetRoot(previousRoot_);
     sky::Screen::State() = sky::ScreenState{};
   }
@@ -139,11 +145,16 @@ class WinScreenFixture : public CoreFixture {
     GameObject* object = Find(screen, path);
     return object ? ScreenCentreOf(*object) : Vector3{-1, -1, -1};
   }
-  [[nodiscard]] int GemTotal() const {
-    int total = 0;
-    for (int count : gems)
-      total += count;
-    return total;
+  // The gem income reported to analytics, as "itemId amount" per event.
+  [[nodiscard]] static std::vector<std::string> EarnedGems() {
+    std::vector<std::string> earned;
+    for (const std::string& line : AnalyticsClient::Shared().RecentLines()) {
+      const Json event = Json::parse(line);
+      if (event.value("kind", "") == "resource" && event.value("flow", "") == "Source" &&
+          event.value("currency", "") == "Gem")
+        earned.push_back(event.value("itemId", "") + " " + std::to_string(int(event.value("amount", 0.0))));
+    }
+    return earned;
   }
 
   GameObject* root = nullptr;
@@ -156,6 +167,7 @@ class WinScreenFixture : public CoreFixture {
   int reloads = 0;
 
  private:
+  TemporaryFolder analyticsFolder_;
   std::string previousRoot_;
 };
 
