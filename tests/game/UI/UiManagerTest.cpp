@@ -2,12 +2,14 @@
 // and the named operations other modules use, all driven through taps as a player would.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Framework/CommonUI/VerbalReward.h"
 #include "Framework/CommonUI/WinMenu.h"
+#include "Framework/Core/App.h"
 #include "Framework/Core/DebugConsole.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
@@ -174,6 +176,36 @@ TEST_F(UiManagerTest, TheBonusWinMenuClaimPaysTenTimesTheCollectedGemsAndGoesOn)
   ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
   app.StepSeconds(1);
   EXPECT_FALSE(Shown("BonusWinMenu"));
+  EXPECT_TRUE(NoErrors()) << app.log().Dump();
+}
+
+// Each way on from the win screens is a button the bot finds by its name once it is at rest.
+TEST_F(UiManagerTest, EveryWayOnFromTheWinScreensIsAButtonATapFinds) {
+  const std::shared_ptr<const sky::AppConfig> shipped = sky::App::currentConfig;
+  const struct {
+    const char* button;
+    bool adsOn;
+    int reward;
+    bool bonus;
+  } cases[] = {
+      {"NextButton", true, 0, false}, {"RewardButton", false, 20, false}, {"NoThanksButton", true, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto config = std::make_shared<sky::AppConfig>(shipped ? *shipped : sky::AppConfig{});
+    config->ads = c.adsOn;
+    sky::App::currentConfig = config;
+    StartLevel();
+    if (c.bonus) {
+      ui->ShowBonusWinMenu();
+      app.StepSeconds(3);  // "no thanks" comes 3 s after the claim button
+    } else {
+      ui->ShowWinMenu(Events::Progression::Win(c.reward, false, 0));
+    }
+    ASSERT_TRUE(TapButton(c.button));
+    ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
+    sky::App::currentConfig = shipped;
+    app.StepSeconds(1);
+  }
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 
