@@ -2,6 +2,7 @@
 
 #include "Framework/CommonUI/BonusWinMenu.h"
 #include "Framework/CommonUI/CommonUi.h"
+#include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -21,6 +22,7 @@ void RegisterCommonUiTypes() {
   RequireComponentType<CommonUi>("CommonUi");
   RequireComponentType<WinMenu>("WinMenu");
   RequireComponentType<BonusWinMenu>("BonusWinMenu");
+  RequireComponentType<FailMenu>("FailMenu");
 }
 
 }  // namespace sky

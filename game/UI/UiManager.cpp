@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Framework/CommonUI/BonusWinMenu.h"
+#include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
@@ -19,10 +20,10 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
+#include "game/Characters/Roster.h"
 #include "game/Flow/GameManager.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
-#include "game/UI/LevelEndPanel.h"
 
 namespace sky {
 
@@ -58,6 +59,7 @@ void UiManager::Init() {
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
   ConnectWinMenus();
+  ConnectFailMenu();
 }
 
 void UiManager::ConnectWinMenus() {
@@ -97,6 +99,24 @@ void UiManager::ConnectGameManager() {
   game->hooks.handleBackButtonPress = [self] {
     UiManager* ui = self.Get();
     return ui != nullptr && ui->HandleBackButtonPress();
+  };
+}
+
+void UiManager::ConnectFailMenu() {
+  FailMenu* menu = Get<FailMenu>();
+  if (menu == nullptr) return;
+  Ref<UiManager> self(this);
+  menu->requestRewardedAd = [self](const std::string& zone, std::function<void()> onReward,
+                                   std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  menu->isRewardedAdReady = [self] {
+    const UiManager* ui = self.Get();
+    return ui != nullptr && ui->IsRewardedAdReady();
   };
 }
 
@@ -228,7 +248,7 @@ Routine UiManager::ShowFailMenuLater(Events::Progression::Fail fail) {
 }
 
 void UiManager::ShowFailMenu(const Events::Progression::Fail& fail) {
-  Show(LEVEL_FAILED_PANEL, true, true, 1, std::any(fail));
+  Show<FailMenu>(true, true, 1, std::any(fail));
 }
 
 void UiManager::OnRevive() {
@@ -236,7 +256,7 @@ void UiManager::OnRevive() {
     Show<InGameMenu>(true, false);
     Show<LevelNumberIndicator>();
   }
-  Hide(LEVEL_FAILED_PANEL, true);
+  Hide<FailMenu>(true);
 }
 
 void UiManager::ShowFlash() {
@@ -299,9 +319,10 @@ std::any UiManager::DefaultShowData(UiElement& element) {
   // A perfect win, so that every part of the win screen shows.
   if (IsElementOfType<WinMenu>(&element))
     return std::any(Events::Progression::Win(DEFAULT_WIN_REWARD, true, DEFAULT_PERFECT_REWARD));
-  if (const auto* panel = dynamic_cast<const LevelEndPanel*>(&element)) {
-    if (panel->won) return std::any(Events::Progression::Win(100, false, 0));
-    return std::any(Events::Progression::Fail(0, false));
+  // What a fall right now would show: how far the player got, with the right to revive.
+  if (IsElementOfType<FailMenu>(&element)) {
+    const RaceState* race = RaceState::Current();
+    return std::any(Events::Progression::Fail(race != nullptr ? PlayerProgress(*race) : 0, true));
   }
   return {};
 }

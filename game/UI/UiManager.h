@@ -7,8 +7,7 @@
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
 // without either the answer is "no ad". Seams: the road map is never due; the level time and the
 // cross-promotion ad are not shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus
-// level); until the fail menu exists, a fail shows a plain panel ("LevelFailedPanel") whose button plays the
-// level again.
+// level), a fail the fail menu; each asks for its rewarded ads through this manager.
 #include <any>
 #include <functional>
 #include <string>
@@ -34,7 +33,6 @@ class UiManager : public UiManagerBase {
   // The win the console shows the win screen with.
   static constexpr int DEFAULT_WIN_REWARD = 40;
   static constexpr int DEFAULT_PERFECT_REWARD = 10;
-  static constexpr const char* LEVEL_FAILED_PANEL = "LevelFailedPanel";
 
   using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
                                                std::function<void()> onFailure)>;
@@ -88,6 +86,7 @@ class UiManager : public UiManagerBase {
   void OnRevive();
   void ConnectGameManager();
   void ConnectWinMenus();
+  void ConnectFailMenu();
   void RegisterOperations();
   Routine ShowInGameMenuAfterStart();
   Routine ShowFailMenuLater(Events::Progression::Fail fail);

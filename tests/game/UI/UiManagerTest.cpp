@@ -112,7 +112,7 @@ TEST_F(UiManagerTest, AWinShowsTheWinMenuWhoseNoThanksPaysTheRewardAndGoesOnToTh
   app.StepFrames(2);
   EXPECT_TRUE(Shown("Flash"));
   EXPECT_TRUE(Shown("WinMenu"));
-  EXPECT_FALSE(Shown("LevelFailedPanel"));
+  EXPECT_FALSE(Shown("FailMenu"));
   app.StepSeconds(0.5f);
   EXPECT_FALSE(Shown("Flash")) << "the flash fades in 0.3 s";
   EXPECT_FALSE(Shown("LevelNumberIndicator"));
@@ -209,14 +209,30 @@ TEST_F(UiManagerTest, EveryWayOnFromTheWinScreensIsAButtonATapFinds) {
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 
-TEST_F(UiManagerTest, AFailShowsTheFailedPanelAMomentLater) {
+TEST_F(UiManagerTest, AFailShowsTheFailMenuAMomentLaterAndARevivePutsTheButtonsBack) {
+  ui->isRewardedAdReady = [] { return true; };
+  ui->requestRewardedAd = [](const std::string&, std::function<void()> onReward, std::function<void()>) {
+    onReward();
+  };
   StartLevel();
+  app.StepSeconds(1);
+  ASSERT_TRUE(Shown("InGameMenu"));
   DebugConsole::Execute("progression.fail");
   app.StepSeconds(0.5f);
-  EXPECT_FALSE(Shown("LevelFailedPanel"));
+  EXPECT_FALSE(Shown("FailMenu"));
+  EXPECT_FALSE(Shown("InGameMenu"));
   app.StepSeconds(0.2f);
-  EXPECT_TRUE(Shown("LevelFailedPanel"));
-  ASSERT_TRUE(TapButton("ContinueButton"));
+  EXPECT_TRUE(Shown("FailMenu"));
+  ASSERT_TRUE(TapButton("SecondChanceButton"));
+  EXPECT_EQ(GameManager::CurrentState(), State::PLAYING);
+  app.StepSeconds(0.5f);
+  EXPECT_FALSE(Shown("FailMenu"));
+  EXPECT_TRUE(Shown("InGameMenu"));
+  EXPECT_TRUE(Shown("LevelNumberIndicator"));
+
+  DebugConsole::Execute("progression.fail");
+  app.StepSeconds(1);
+  ASSERT_TRUE(TapButton("DeclineButton"));
   ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
   EXPECT_EQ(LevelManager::instance->commonLevelNumber, 1) << "a failed level is played again";
 }
@@ -318,7 +334,7 @@ TEST_F(UiManagerTest, PraiseShowsAWordOfItsTierAndTierThreeShowsNone) {
 }
 
 TEST_F(UiManagerTest, TheConsoleOpensAScreenThatNeedsDataWithADefault) {
-  for (const char* screen : {"LevelFailedPanel", "WinMenu", "BonusWinMenu"}) {
+  for (const char* screen : {"FailMenu", "WinMenu", "BonusWinMenu"}) {
     DebugConsole::Execute(std::string("ui.show ") + screen);
     app.StepSeconds(1);
     EXPECT_TRUE(Shown(screen)) << screen;

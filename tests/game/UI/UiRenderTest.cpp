@@ -1,6 +1,6 @@
 // Each family of screens drawn by the real game in a 576 × 1280 window (under Xvfb in CI): the screenshot's
-// pixels show the HUD pill with its label, the win screen's claim button and multiplier bar and the
-// message box's button in their colours, where the templates put them.
+// pixels show the HUD pill with its label, the win screen's claim button and multiplier bar, the fail menu's
+// banner and the message box's button in their colours, where the templates put them.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -101,6 +101,20 @@ TEST_F(UiRenderTest, TheWinMenusClaimButtonIsGreenUnderABarOfColouredMultiplierZ
   // pointer covers at most one of each pair.
   EXPECT_TRUE(IsRed(p.At(288 - 190, 616)) || IsRed(p.At(288 + 190, 616)));
   EXPECT_TRUE(IsYellow(p.At(288 - 50, 616)) || IsYellow(p.At(288 + 50, 616)));
+}
+
+TEST_F(UiRenderTest, TheFailMenuHasACoralBannerAndItsRestartTextWhite) {
+  Picture p = Shoot("FailMenu");
+  ASSERT_EQ(p.width, WIDTH);
+  // The ribbon is 460 × 190 around (288, 335), its title in white glyphs; "Tap to restart" 164 above the
+  // bottom. Just after start-up no rewarded ad is ready, so the second chance stays away.
+  const Rgb ribbon = p.At(110, 400);
+  EXPECT_GT(ribbon.r, ribbon.g + 90) << ribbon.r << "," << ribbon.g << "," << ribbon.b;
+  EXPECT_GT(ribbon.r, ribbon.b + 70);
+  EXPECT_TRUE(HasTextIn(p, 180, 260, 400, 420)) << "\"Level Failed\"";
+  EXPECT_TRUE(HasTextIn(p, 160, 1090, 450, 1140)) << "\"Tap to restart\"";
+  const Rgb heart = p.At(262, 800);  // the second chance's red heart, when it is offered
+  EXPECT_LT(heart.r, heart.g + 60) << "no second chance: " << heart.r << "," << heart.g << "," << heart.b;
 }
 
 TEST_F(UiRenderTest, TheMessageBoxButtonIsBlue) {
