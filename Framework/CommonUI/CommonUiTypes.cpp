@@ -1,5 +1,7 @@
 #include "Framework/CommonUI/CommonUiTypes.h"
 
+#include "Framework/CommonUI/BonusWinMenu.h"
+#include "Framework/CommonUI/CommonUi.h"
 #include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/GemGroup.h"
 #include "Framework/CommonUI/GemParticleLayer.h"
@@ -10,6 +12,7 @@
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
 #include "engine/data/ComponentRequirement.h"
 
 namespace sky {
@@ -21,6 +24,9 @@ void RegisterCommonUiTypes() {
   RequireComponentType<VerbalReward>("VerbalReward");
   RequireComponentType<StartMenu>("StartMenu");
   RequireComponentType<StartOverlay>("StartOverlay");
+  RequireComponentType<CommonUi>("CommonUi");
+  RequireComponentType<WinMenu>("WinMenu");
+  RequireComponentType<BonusWinMenu>("BonusWinMenu");
   RequireComponentType<FailMenu>("FailMenu");
   RequireComponentType<GemGroup>("GemGroup");
   RequireComponentType<KeyGroup>("KeyGroup");

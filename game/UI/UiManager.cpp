@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "Framework/CommonUI/BonusWinMenu.h"
 #include "Framework/CommonUI/FailMenu.h"
 #include "Framework/CommonUI/GemGroup.h"
 #include "Framework/CommonUI/InventoryEffectsManager.h"
@@ -11,6 +12,7 @@
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Flash.h"
@@ -27,7 +29,6 @@
 #include "game/Pickups/KeyController.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
-#include "game/UI/LevelEndPanel.h"
 
 namespace sky {
 
@@ -62,6 +63,7 @@ void UiManager::Init() {
       this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
+  ConnectWinMenus();
   ConnectFailMenu();
   // A key the player takes flies from where it stood into its slot.
   KeyController::SetKeyPickedUpHook([](Vector3 worldPosition) {
@@ -73,6 +75,21 @@ void UiManager::Init() {
 void UiManager::OnDestroy() {
   if (instance.Get() == this) KeyController::SetKeyPickedUpHook(nullptr);
   UiManagerBase::OnDestroy();
+}
+
+void UiManager::ConnectWinMenus() {
+  // The win screens ask for their rewarded ads through this manager, so one fake serves every screen.
+  Ref<UiManager> self(this);
+  auto request = [self](const std::string& zone, std::function<void()> onReward,
+                        std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  if (WinMenu* menu = Get<WinMenu>()) menu->links.requestRewardedAd = request;
+  if (BonusWinMenu* menu = Get<BonusWinMenu>()) menu->links.requestRewardedAd = request;
 }
 
 void UiManager::RegisterOperations() {
@@ -286,7 +303,7 @@ void UiManager::OnWin(const Events::Progression::Win& win) {
 
 void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
   if (hasProgressBar) Hide<ProgressBar>(true, false);
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(win));
+  Show<WinMenu>(true, true, 1, std::any(win));
   Hide<LevelNumberIndicator>();
   if (!wasChallenge_) {
     ShowGemGroup();
@@ -295,7 +312,7 @@ void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
 }
 
 void UiManager::ShowBonusWinMenu() {
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(Events::Progression::Win(0, false, 0)));
+  Show<BonusWinMenu>(true);
 }
 
 void UiManager::OnFail(const Events::Progression::Fail& fail) {
@@ -381,7 +398,9 @@ bool UiManager::CanStartGame() const {
 
 std::any UiManager::DefaultShowData(UiElement& element) {
   if (IsElementOfType<StartMenu>(&element)) return std::any(0.0f);
-  if (IsElementOfType<LevelEndPanel>(&element)) return std::any(Events::Progression::Win(100, false, 0));
+  // A perfect win, so that every part of the win screen shows.
+  if (IsElementOfType<WinMenu>(&element))
+    return std::any(Events::Progression::Win(DEFAULT_WIN_REWARD, true, DEFAULT_PERFECT_REWARD));
   // What a fall right now would show: how far the player got, with the right to revive.
   if (IsElementOfType<FailMenu>(&element)) {
     const RaceState* race = RaceState::Current();

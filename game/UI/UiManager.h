@@ -6,9 +6,8 @@
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
 // without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. A fail shows the fail menu (its second chance asks for its rewarded ad
-// the same way); until the win menu exists, a win shows a plain panel ("LevelCompletePanel") whose button
-// goes on to the next level.
+// cross-promotion ad are not shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus
+// level), a fail the fail menu; each asks for its rewarded ads through this manager.
 #include <any>
 #include <functional>
 #include <string>
@@ -34,9 +33,11 @@ class UiManager : public UiManagerBase {
   static constexpr float FLASH_OPACITY = 0.75f;
   static constexpr float FLASH_SECONDS = 0.3f;
   static constexpr float AD_WAIT_FADE_SPEED = 2.5f;
-  static constexpr const char* LEVEL_COMPLETE_PANEL = "LevelCompletePanel";
   static constexpr const char* INVENTORY = "Inventory";
   static constexpr const char* INVENTORY_EFFECTS = "InventoryEffects";
+  // The win the console shows the win screen with.
+  static constexpr int DEFAULT_WIN_REWARD = 40;
+  static constexpr int DEFAULT_PERFECT_REWARD = 10;
 
   using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
                                                std::function<void()> onFailure)>;
@@ -94,6 +95,7 @@ class UiManager : public UiManagerBase {
   void OnFail(const Events::Progression::Fail& fail);
   void OnRevive();
   void ConnectGameManager();
+  void ConnectWinMenus();
   void ConnectFailMenu();
   void RegisterOperations();
   Routine ShowInGameMenuAfterStart();

@@ -1,6 +1,6 @@
 // Each family of screens drawn by the real game in a 576 × 1280 window (under Xvfb in CI): the screenshot's
-// pixels show the HUD pill with its label, the end panel's button, the fail menu's banner and the message
-// box's button in their colours, where the templates put them.
+// pixels show the HUD pill with its label, the win screen's claim button and multiplier bar, the fail menu's
+// banner and the message box's button in their colours, where the templates put them.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -82,17 +82,25 @@ TEST_F(UiRenderTest, TheHudLabelIsADarkPillWithItsTextInside) {
   EXPECT_TRUE(HasTextIn(p, 200, 55, 380, 97));
 }
 
-TEST_F(UiRenderTest, TheEndPanelsButtonIsGreenAndItsCaptionWhite) {
-  Picture p = Shoot("LevelCompletePanel");
+bool IsRed(Rgb c) {
+  return c.r > 180 && c.r > c.g + 80 && c.r > c.b + 60;
+}
+bool IsYellow(Rgb c) {
+  return c.r > 200 && c.g > 160 && c.b < 120;
+}
+
+TEST_F(UiRenderTest, TheWinMenusClaimButtonIsGreenUnderABarOfColouredMultiplierZones) {
+  Picture p = Shoot("WinMenu");
   ASSERT_EQ(p.width, WIDTH);
-  // The panel's centre is 620 px from the top; the button 176 below it, 340 × 104.
-  const Rgb face = p.At(140, 812);
+  // The claim button, 390 × 124, is 130 below the centre; its caption is white.
+  const Rgb face = p.At(130, 815);
   EXPECT_GT(face.g, face.r + 60) << face.r << "," << face.g << "," << face.b;
   EXPECT_GT(face.g, face.b + 40);
-  const Rgb panel = p.At(70, 700);
-  EXPECT_LT(panel.r, 60);
-  EXPECT_GT(panel.b, panel.g);
-  EXPECT_TRUE(HasTextIn(p, 220, 770, 440, 820)) << "the caption";
+  EXPECT_TRUE(HasTextIn(p, 200, 740, 330, 800)) << "the gems on the claim button";
+  // The bar is 40 above the centre: x2 zones red at both ends, x4 zones yellow between; the swinging
+  // pointer covers at most one of each pair.
+  EXPECT_TRUE(IsRed(p.At(288 - 190, 616)) || IsRed(p.At(288 + 190, 616)));
+  EXPECT_TRUE(IsYellow(p.At(288 - 50, 616)) || IsYellow(p.At(288 + 50, 616)));
 }
 
 TEST_F(UiRenderTest, TheFailMenuHasACoralBannerAndItsRestartTextWhite) {
