@@ -92,15 +92,15 @@ bool IsYellow(Rgb c) {
 TEST_F(UiRenderTest, TheWinMenusClaimButtonIsGreenUnderABarOfColouredMultiplierZones) {
   Picture p = Shoot("WinMenu");
   ASSERT_EQ(p.width, WIDTH);
-  // The claim button, 390 × 124, is 130 below the centre; its caption is white.
-  const Rgb face = p.At(130, 815);
+  // The claim button, 390 × 124, is 275 below the centre; its caption is white.
+  const Rgb face = p.At(130, 960);
   EXPECT_GT(face.g, face.r + 60) << face.r << "," << face.g << "," << face.b;
   EXPECT_GT(face.g, face.b + 40);
-  EXPECT_TRUE(HasTextIn(p, 200, 740, 330, 800)) << "the gems on the claim button";
-  // The bar is 40 above the centre: x2 zones red at both ends, x4 zones yellow between; the swinging
+  EXPECT_TRUE(HasTextIn(p, 200, 885, 330, 945)) << "the gems on the claim button";
+  // The bar is 125 below the centre: x2 zones red at both ends, x4 zones yellow between; the swinging
   // pointer covers at most one of each pair.
-  EXPECT_TRUE(IsRed(p.At(288 - 190, 616)) || IsRed(p.At(288 + 190, 616)));
-  EXPECT_TRUE(IsYellow(p.At(288 - 50, 616)) || IsYellow(p.At(288 + 50, 616)));
+  EXPECT_TRUE(IsRed(p.At(288 - 190, 781)) || IsRed(p.At(288 + 190, 781)));
+  EXPECT_TRUE(IsYellow(p.At(288 - 50, 781)) || IsYellow(p.At(288 + 50, 781)));
 }
 
 TEST_F(UiRenderTest, TheFailMenuHasACoralBannerAndItsRestartTextWhite) {
