@@ -209,9 +209,7 @@ bool FailMenu::HandleBackButton() {
 // ---- rewarded ads ---------------------------------------------------------------------------------------
 
 bool FailMenu::RewardedAdReady() const {
-  if (isRewardedAdReady) return isRewardedAdReady();
-  const AdManager* ads = AdManager::instance.Get();
-  return ads != nullptr && ads->IsRewardedAdReady();
+  return sky::IsRewardedAdReady(isRewardedAdReady);
 }
 
 void FailMenu::RequestRewardedAd(const std::string& zone, std::function<void()> onReward) {
@@ -223,19 +221,7 @@ void FailMenu::RequestRewardedAd(const std::string& zone, std::function<void()> 
     answered();
     onReward();
   };
-  AdManager* ads = AdManager::instance.Get();
-  try {
-    if (requestRewardedAd) {
-      requestRewardedAd(zone, reward, answered);
-    } else if (ads != nullptr) {
-      ads->ShowRewardedAd(zone, reward, answered, this);
-    } else {
-      answered();
-    }
-  } catch (const std::exception& error) {
-    Log::Error("Rewarded ad \"" + zone + "\" failed: " + error.what(), this);
-    answered();
-  }
+  sky::RequestRewardedAd(requestRewardedAd, zone, reward, answered, this);
 }
 
 ui::CanvasGroup* FailMenu::SecondChanceGroup() {

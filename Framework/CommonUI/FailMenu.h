@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Framework/Core/Events.h"
+#include "Framework/Core/RewardedAdRequest.h"
 #include "Framework/Core/UiElement.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
@@ -40,9 +41,6 @@ class FailMenu : public UiElement {
   static constexpr const char* BANNER_TEXTS = "Banner/Texts";
   static constexpr const char* NEW_RECORD_TITLE = "NewRecordTitle";
   static constexpr const char* NEW_RECORD_SCORE = "NewRecordScore";
-
-  using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
-                                               std::function<void()> onFailure)>;
 
   // How the menu reaches rewarded ads. The game's UI manager sets both, so that every rewarded ad of the
   // game goes one way; unset, the ad manager answers, and without one there is no ad.

@@ -15,29 +15,7 @@ namespace sky {
 
 void WinScreenLinks::RequestRewardedAd(const std::string& zone, std::function<void()> onReward,
                                        std::function<void()> onFailure, const Component& owner) const {
-  // A request that throws has answered neither way; its failure still runs so the screen stays usable.
-  auto answered = std::make_shared<bool>(false);
-  auto reward = [answered, onReward = std::move(onReward)] {
-    *answered = true;
-    if (onReward) onReward();
-  };
-  auto failure = [answered, onFailure = std::move(onFailure)] {
-    *answered = true;
-    if (onFailure) onFailure();
-  };
-  try {
-    if (requestRewardedAd) {
-      requestRewardedAd(zone, reward, failure);
-    } else if (AdManager* ads = AdManager::instance.Get()) {
-      ads->ShowRewardedAd(zone, reward, failure, &owner);
-    } else {
-      Log::Warning("Rewarded ad \"" + zone + "\": there is no ad manager", &owner);
-      failure();
-    }
-  } catch (const std::exception& error) {
-    Log::Error("Rewarded ad \"" + zone + "\" failed: " + error.what(), &owner);
-    if (!*answered) failure();
-  }
+  sky::RequestRewardedAd(requestRewardedAd, zone, std::move(onReward), std::move(onFailure), &owner);
 }
 
 bool WinScreenLinks::ReloadScene(const Component& from) const {

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "Framework/Core/Analytics.h"
+#include "Framework/Core/RewardedAdRequest.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
 
 namespace sky {
 
 struct WinScreenLinks {
-  using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
-                                               std::function<void()> onFailure)>;
-
   // Unset: the ad manager's rewarded flow; without one the request fails at once.
   RewardedAdRequest requestRewardedAd;
   // Unset: the scene transition manager restarts the game scene.

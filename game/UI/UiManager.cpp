@@ -139,37 +139,11 @@ void UiManager::ConnectFailMenu() {
 
 void UiManager::RequestRewardedAd(const std::string& zone, std::function<void()> onReward,
                                   std::function<void()> onFailure) {
-  AdManager* ads = AdManager::instance.Get();
-  if (!requestRewardedAd && ads == nullptr) {
-    if (onFailure) onFailure();
-    return;
-  }
-  // A request that throws has answered neither way; its failure still runs, so that nothing waits on it
-  // (the skip button's slowed time comes back).
-  auto answered = std::make_shared<bool>(false);
-  auto reward = [answered, onReward = std::move(onReward)] {
-    *answered = true;
-    if (onReward) onReward();
-  };
-  auto failure = [answered, onFailure = std::move(onFailure)] {
-    *answered = true;
-    if (onFailure) onFailure();
-  };
-  try {
-    if (requestRewardedAd)
-      requestRewardedAd(zone, reward, failure);
-    else
-      ads->ShowRewardedAd(zone, reward, failure, this);
-  } catch (const std::exception& error) {
-    Log::Error(std::string("Rewarded ad \"") + zone + "\" failed: " + error.what(), this);
-    if (!*answered) failure();
-  }
+  sky::RequestRewardedAd(requestRewardedAd, zone, std::move(onReward), std::move(onFailure), this);
 }
 
 bool UiManager::IsRewardedAdReady() const {
-  if (isRewardedAdReady) return isRewardedAdReady();
-  const AdManager* ads = AdManager::instance.Get();
-  return ads != nullptr && ads->IsRewardedAdReady();
+  return sky::IsRewardedAdReady(isRewardedAdReady);
 }
 
 // ---- level life cycle -----------------------------------------------------------------------------------

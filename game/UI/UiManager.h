@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Framework/Core/Events.h"
+#include "Framework/Core/RewardedAdRequest.h"
 #include "Framework/Core/UiManagerBase.h"
 #include "engine/core/Routine.h"
 
@@ -38,9 +39,6 @@ class UiManager : public UiManagerBase {
   // The win the console shows the win screen with.
   static constexpr int DEFAULT_WIN_REWARD = 40;
   static constexpr int DEFAULT_PERFECT_REWARD = 10;
-
-  using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
-                                               std::function<void()> onFailure)>;
 
   static Ref<UiManager> instance;
 
