@@ -12,6 +12,7 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "app/AppHost.h"
+#include "bench/support/BenchLevel.h"
 #include "engine/ui/UiModule.h"
 #include "game/Flow/GameManager.h"
 #include "tests/support/TestApp.h"
@@ -20,21 +21,9 @@ namespace sky::bench {
 
 namespace {
 
-constexpr int STEP_CAP = 60 * 60;
 constexpr int BURST_GEMS = 90;
 // A reward button's place in a 576 x 1280 screen: the lower middle, as far from the counter as they come.
 constexpr sky::Vector3 REWARD_BUTTON{288, 330, 0};
-
-template <class Step, class Done>
-bool StepUntil(Step step, Done done) {
-  for (int i = 0; i < STEP_CAP && !done(); ++i)
-    step();
-  return done();
-}
-
-bool InPlay() {
-  return GameManager::CurrentState() == GameManager::State::PLAYING;
-}
 
 // Starts a reward burst when none is in flight; the gems in flight now.
 int KeepBurstInFlight() {
@@ -71,22 +60,10 @@ BENCHMARK(BM_GemBurstFrameHeadless)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecon
 
 // In a window (a display is needed: run under xvfb-run): the same frames drawn and presented.
 void BM_GemBurstFrameInWindow(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr) return state.SkipWithError("no display");
-  sky::test::TemporaryFolder data, config;
-  sky::app::AppOptions options;
-  options.level = 1;
-  options.seed = 1;
-  options.autoplayIdle = true;
-  options.windowWidth = 576;
-  options.windowHeight = 1280;
-  options.dataDir = (data.path() / "data").string();
-  options.configDir = (config.path() / "config").string();
-  sky::app::AppHost host(options);
-  if (!host.Boot() || !host.windowed()) return state.SkipWithError("no window");
-  host.engine().UseVirtualClock(1.0f / 60.0f);
-  if (!StepUntil([&] { host.StepFrame(); }, InPlay)) return state.SkipWithError("the level did not start");
-  for (int i = 0; i < 90; ++i)
-    host.StepFrame();
+  const char* whyNot = nullptr;
+  std::unique_ptr<WindowedLevel> level = BootWindowedLevel(whyNot);
+  if (!level) return state.SkipWithError(whyNot);
+  sky::app::AppHost& host = *level->host;
   const bool bursts = state.range(0) != 0;
   double live = 0;
   for (auto _ : state) {
