@@ -5,7 +5,6 @@
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/ExtraBlocksButton.h"
 #include "game/UI/InGameMenu.h"
-#include "game/UI/LevelEndPanel.h"
 #include "game/UI/LevelTimeController.h"
 #include "game/UI/LevelTimer.h"
 #include "game/UI/TimeCount.h"
@@ -22,7 +21,6 @@ void RegisterGameUiTypes() {
   RequireComponentType<SkipLevelButton>("SkipLevelButton");
   RequireComponentType<ExtraBlocksButton>("ExtraBlocksButton");
   RequireComponentType<BonusLevelGroup>("BonusLevelGroup");
-  RequireComponentType<LevelEndPanel>("LevelEndPanel");
   RequireComponentType<TutorialTouch>("TutorialTouch");
   RequireComponentType<LevelTimeController>("LevelTimeController");
   RequireComponentType<LevelTimer>("LevelTimer");

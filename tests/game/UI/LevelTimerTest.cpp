@@ -126,7 +126,7 @@ TEST_F(LevelTimerTest, TheBonusCountdownEndsTheLevelOnTheFirstFrameTheTimeIsUpAn
 
   app.StepSeconds(1.5f);
   EXPECT_FALSE(Shown("LevelTimer")) << "hidden at the end";
-  EXPECT_TRUE(Shown("LevelCompletePanel")) << "the bonus win screen";
+  EXPECT_TRUE(Shown("BonusWinMenu")) << "the bonus win screen";
   EXPECT_FALSE(Shown("TimeCount")) << "a bonus level shows no level time";
   EXPECT_FALSE(app.log().Contains(sky::LogLevel::Error, "")) << app.log().Dump();
 }
@@ -183,7 +183,7 @@ TEST_F(LevelTimerTest, AWonCommonLevelShowsTheTimeItTook) {
   EXPECT_EQ(ui->Get<TimeCount>()->GetText(), "01:05");
   app.StepSeconds(1);
   EXPECT_TRUE(Shown("TimeCount"));
-  EXPECT_TRUE(Shown("LevelCompletePanel"));
+  EXPECT_TRUE(Shown("WinMenu"));
   EXPECT_FALSE(Shown("LevelTimer"));
   EXPECT_EQ(ui->Get<TimeCount>()->GetText(), "01:05") << "the clock stopped with the win";
 }
