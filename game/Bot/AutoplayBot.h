@@ -3,7 +3,8 @@
 // blocks of its colour, picks a bridge, climbs it while its blocks last (going back down for more when they
 // run out), passes the gate, and repeats on every stage until the podium. It reads the level as a player
 // sees it (where the blocks, bridges and its own figure are) and steers with an invisible joystick: a
-// finger held down with a small offset from where it first touched.
+// finger held down with a small offset from where it first touched. On a bonus level it gathers the gem
+// blocks, nearest first, until the countdown ends.
 #include <string>
 #include <vector>
 
