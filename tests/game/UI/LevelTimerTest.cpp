@@ -1,6 +1,7 @@
 // The level clock on the real scenes: the bonus countdown and its end, and the time a common level took.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Framework/Core/Ui.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
@@ -82,6 +84,26 @@ class LevelTimerTest : public ::testing::Test {
     return object && Ui::IsActive(*object);
   }
   std::string CountdownText() { return ui->Get<LevelTimer>()->GetText(); }
+  // Whether two shown HUD pieces cover each other anywhere on the canvas.
+  bool Overlap(const char* a, const char* b) {
+    sky::GameObject* first = ui->FindUiObject(a);
+    sky::GameObject* second = ui->FindUiObject(b);
+    EXPECT_TRUE(first && second) << a << ", " << b;
+    if (!first || !second) return true;
+    sky::Vector2 p[4], q[4];
+    sky::ui::RectTransform::Of(*first).GetWorldCorners(p);
+    sky::ui::RectTransform::Of(*second).GetWorldCorners(q);
+    auto low = [](const sky::Vector2(&c)[4], bool x) {
+      return std::min(std::min(x ? c[0].x : c[0].y, x ? c[1].x : c[1].y),
+                      std::min(x ? c[2].x : c[2].y, x ? c[3].x : c[3].y));
+    };
+    auto high = [](const sky::Vector2(&c)[4], bool x) {
+      return std::max(std::max(x ? c[0].x : c[0].y, x ? c[1].x : c[1].y),
+                      std::max(x ? c[2].x : c[2].y, x ? c[3].x : c[3].y));
+    };
+    return low(p, true) < high(q, true) && low(q, true) < high(p, true) && low(p, false) < high(q, false) &&
+           low(q, false) < high(p, false);
+  }
 
   sky::test::TestApp app;
   LevelTimeController* clock = nullptr;
@@ -129,6 +151,18 @@ TEST_F(LevelTimerTest, TheBonusCountdownEndsTheLevelOnTheFirstFrameTheTimeIsUpAn
   EXPECT_TRUE(Shown("BonusWinMenu")) << "the bonus win screen";
   EXPECT_FALSE(Shown("TimeCount")) << "a bonus level shows no level time";
   EXPECT_FALSE(app.log().Contains(sky::LogLevel::Error, "")) << app.log().Dump();
+}
+
+TEST_F(LevelTimerTest, TheBonusHudPiecesEachHaveTheirOwnPlace) {
+  LoadBonusLevel();
+  EXPECT_TRUE(Shown("BonusLevelGroup"));
+  EXPECT_TRUE(Shown("Inventory/Gems"));
+  EXPECT_FALSE(Overlap("BonusLevelGroup/Column/Banner", "Inventory/Gems"));
+  StartLevel();
+  app.StepSeconds(1);
+  ASSERT_TRUE(Shown("LevelTimer"));
+  EXPECT_FALSE(Overlap("LevelTimer/Column/Pill", "Inventory/Gems"));
+  EXPECT_FALSE(Overlap("LevelTimer/Column/Pill", "BonusLevelGroup/Column/Banner"));
 }
 
 TEST_F(LevelTimerTest, AFrameThatJumpsPastBothWarningsShowsThemInOrderOneFrameApart) {
@@ -185,6 +219,8 @@ TEST_F(LevelTimerTest, AWonCommonLevelShowsTheTimeItTook) {
   EXPECT_TRUE(Shown("TimeCount"));
   EXPECT_TRUE(Shown("WinMenu"));
   EXPECT_FALSE(Shown("LevelTimer"));
+  EXPECT_FALSE(Overlap("TimeCount/Column/Pill", "Inventory/Gems"));
+  EXPECT_FALSE(Overlap("TimeCount/Column/Pill", "Inventory/Keys"));
   EXPECT_EQ(ui->Get<TimeCount>()->GetText(), "01:05") << "the clock stopped with the win";
 }
 
