@@ -111,14 +111,18 @@ void NameLabels::LateUpdate() {
     if (text == nullptr || text->text.empty()) continue;
     const Vector3 anchor = LabelAnchor(*character, name->transform());
     const Vector3 foot = camera->WorldToScreenPoint(anchor);
-    const Vector3 side = camera->WorldToScreenPoint(anchor + right);
-    const float pixelsPerMetre = std::hypot(side.x - foot.x, side.y - foot.y);
+    // The text is drawn as far from the camera as the character's own head, wherever its stack lifts it:
+    // at the top of a tall stack, close under the camera, it would otherwise grow to fill the screen.
+    const Vector3 head = camera->WorldToScreenPoint(name->transform().position());
+    const Vector3 side = camera->WorldToScreenPoint(name->transform().position() + right);
+    const float pixelsPerMetre = std::hypot(side.x - head.x, side.y - head.y);
     const Vector3 scale = textTransform->lossyScale();
     const Vector2 size = text->size();
     const Vector2 pixels{size.x * scale.x * pixelsPerMetre, size.y * scale.y * pixelsPerMetre};
     // The text stands on its foot (its anchor is the lower centre): the box's centre is half its height up.
     const bool isPlayer = character == static_cast<const Character*>(race->player.Get());
-    boxes.push_back({{foot.x, foot.y + pixels.y * 0.5f}, pixels, foot.z, isPlayer});
+    const float depth = foot.z > 0 ? head.z : foot.z;
+    boxes.push_back({{foot.x, foot.y + pixels.y * 0.5f}, pixels, depth, isPlayer});
     live.push_back({text, anchor, pixelsPerMetre});
   }
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};

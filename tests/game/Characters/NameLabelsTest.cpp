@@ -4,6 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppHost.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Flow/GameManager.h"
+#include "game/Level/LevelGenerator.h"
+#include "tests/support/TestApp.h"
+
 namespace sky {
 namespace {
 
@@ -59,6 +69,46 @@ TEST(NameLabelsTest, ALabelWiderThanTheScreenIsCentred) {
   const std::vector<NameLabelPlacement> placed =
       PlaceNameLabels({{.centre = {10, 640}, .size = {700, 30}, .depth = 5}}, SCREEN, MARGIN);
   EXPECT_FLOAT_EQ(placed[0].centre.x, SCREEN.x * 0.5f);
+}
+
+// The player's name on screen: its foot and its height in pixels.
+struct LabelOnScreen {
+  Vector3 foot;
+  float height = 0;
+};
+
+LabelOnScreen PlayerLabel() {
+  PlayerCharacter* player = LevelGenerator::instance->GetPlayer();
+  Transform* text = player->nameTransform.Get()->transform().Find("Text");
+  auto* mesh = text->gameObject().GetComponent<TextMesh>();
+  Camera* camera = Camera::main();
+  const Vector3 foot = text->position();
+  const float height = mesh->size().y * text->lossyScale().y;
+  const Vector3 top = camera->WorldToScreenPoint(foot + camera->transform().up() * height);
+  const Vector3 footOnScreen = camera->WorldToScreenPoint(foot);
+  return {footOnScreen, top.y - footOnScreen.y};
+}
+
+// Lifted to the top of a tall stack, close under the camera, the name used to be drawn there at its
+// world size and grew to fill the screen; it keeps the size it has over a bare head.
+TEST(NameLabelsInPlayTest, ATallStackLiftsThePlayersNameButKeepsItsSize) {
+  sky::app::AppOptions options;
+  options.level = 1;
+  options.seed = 1;
+  options.autoplayIdle = true;
+  sky::test::TestApp app(options);
+  ASSERT_TRUE(app.Boot());
+  for (int i = 0; i < 3600 && GameManager::CurrentState() != GameManager::State::PLAYING; ++i)
+    app.StepFrames(1);
+  ASSERT_EQ(GameManager::CurrentState(), GameManager::State::PLAYING);
+  app.StepSeconds(0.5f);
+  const LabelOnScreen bare = PlayerLabel();
+  ASSERT_GT(bare.height, 0);
+  LevelGenerator::instance->GetPlayer()->AddExtraBlocks(60, false);
+  app.StepSeconds(0.5f);
+  const LabelOnScreen tall = PlayerLabel();
+  EXPECT_NEAR(tall.height / bare.height, 1.0f, 0.15f) << bare.height << " px bare, " << tall.height << " px";
+  EXPECT_GT(tall.foot.y, bare.foot.y + bare.height) << "lifted over the stack";
 }
 
 }  // namespace
