@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(CommittedLevels, ShortcutTest,
                          testing::Values(ShortcutCase{"the elevator of Map7", 7, 1, Prop::ELEVATOR, 2},
                                          ShortcutCase{"the trampoline of Map8", 8, 0, Prop::TRAMPOLINE},
                                          ShortcutCase{"the ladder of Map15", 15, 3, Prop::LADDER, 2},
-                                         ShortcutCase{"the ladder of Map21", 21, 2, Prop::LADDER, 3}),
+                                         ShortcutCase{"the ladder of Map21", 21, 2, Prop::LADDER, 2}),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(CommittedLevels, ArrivalTest,
