@@ -27,7 +27,8 @@ using sky::test::RaceResult;
 constexpr int LEVELS = 30;
 constexpr int LEVELS_PER_GROUP = 5;
 // Two seeds keep the whole run within minutes; races that stall take the whole time limit. The difficulty
-// curve is measured over seeds 1 to 10: SKYSTAIRS_RACE_SEEDS=10 (about a quarter of an hour).
+// curve is measured over seeds 1 to 10: SKYSTAIRS_RACE_SEEDS=10 (about a quarter of an hour, or a few
+// minutes with level ranges side by side, see below).
 constexpr int SEEDS[] = {1, 2};
 constexpr int MAX_SEEDS = 100;
 
@@ -39,11 +40,27 @@ std::vector<int> StatisticsSeeds() {
   std::iota(seeds.begin(), seeds.end(), 1);
   return seeds;
 }
+// SKYSTAIRS_RACE_LEVELS=26-30 (or 7) plays only those levels, so that ranges can run side by side.
+struct LevelRange {
+  int first = 1, last = LEVELS;
+};
+
+LevelRange StatisticsLevels() {
+  const char* text = std::getenv("SKYSTAIRS_RACE_LEVELS");
+  if (text == nullptr || *text == '\0') return {};
+  int first = 0, last = 0;
+  const int read = std::sscanf(text, "%d-%d", &first, &last);
+  if (read == 1) last = first;
+  if (read < 1 || first < 1 || last > LEVELS || first > last) return {};
+  return {first, last};
+}
+
 // Simulated seconds a race is watched: about twice the slowest race of the opponents alone.
 constexpr float RACE_TIME_LIMIT = 480.0f;
 
 // What one template gave over every seed.
 struct LevelStatistics {
+  int level = 0;
   int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, botShutOuts = 0, undecided = 0;
   float botSeconds = 0;  // summed over the decided races with the bot
   int aloneRaces = 0;    // decided races of the opponents alone
@@ -58,6 +75,7 @@ struct LevelStatistics {
 
 LevelStatistics PlayLevel(int level, const std::vector<int>& seeds) {
   LevelStatistics stats;
+  stats.level = level;
   for (int seed : seeds) {
     // Watched on after a fall: the opponents race to the podium and the race time is a whole race's.
     const sky::test::RaceOutcome withBot = sky::test::RunRace(
@@ -103,18 +121,19 @@ LevelStatistics PlayLevel(int level, const std::vector<int>& seeds) {
 void BM_RaceStatistics(benchmark::State& state) {
   std::vector<LevelStatistics> levels;
   const std::vector<int> seeds = StatisticsSeeds();
+  const LevelRange range = StatisticsLevels();
   for (auto _ : state) {
     levels.clear();
-    for (int level = 1; level <= LEVELS; ++level)
+    for (int level = range.first; level <= range.last; ++level)
       levels.push_back(PlayLevel(level, seeds));
   }
   int botRaces = 0, botWins = 0, opponentWins = 0, botFalls = 0, shutOuts = 0, undecided = 0;
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelStatistics& s = levels[i];
     std::printf(
-        "Map%zu: bot %d wins, opponents %d wins (bot fell %d, shut out %d), race with the bot %.1f s, "
+        "Map%d: bot %d wins, opponents %d wins (bot fell %d, shut out %d), race with the bot %.1f s, "
         "opponents alone %.1f s (%.1f to %.1f s)%s%s\n",
-        i + 1, s.botWins, s.opponentWins, s.botFalls, s.botShutOuts, s.BotMean(), s.AloneMean(),
+        s.level, s.botWins, s.opponentWins, s.botFalls, s.botShutOuts, s.BotMean(), s.AloneMean(),
         s.aloneRaces > 0 ? s.aloneFastest : 0.0f, s.aloneSlowest,
         s.undecided > 0 ? ", undecided on seeds" : "", s.undecidedSeeds.c_str());
     botRaces += static_cast<int>(seeds.size());
@@ -124,29 +143,33 @@ void BM_RaceStatistics(benchmark::State& state) {
     shutOuts += s.botShutOuts;
     undecided += s.undecided;
   }
-  // The difficulty curve: the bot's win rate and the mean race time (with the bot) by groups of levels.
+  // The difficulty curve: the bot's win rate and the mean race time (with the bot) by groups of five levels
+  // (Map1-5, Map6-10, ...; a range played alone shows the groups it covers).
   std::string groups;
-  for (size_t first = 0; first < levels.size(); first += LEVELS_PER_GROUP) {
-    const size_t last = std::min(levels.size(), first + LEVELS_PER_GROUP);
+  for (size_t first = 0; first < levels.size();) {
+    const int group = (levels[first].level - 1) / LEVELS_PER_GROUP;
+    size_t last = first;
     float seconds = 0, botSeconds = 0;
     int races = 0, wins = 0, botRaced = 0, botDecided = 0;
-    for (size_t i = first; i < last; ++i) {
-      seconds += levels[i].aloneSeconds;
-      races += levels[i].aloneRaces;
-      wins += levels[i].botWins;
+    for (; last < levels.size() && (levels[last].level - 1) / LEVELS_PER_GROUP == group; ++last) {
+      seconds += levels[last].aloneSeconds;
+      races += levels[last].aloneRaces;
+      wins += levels[last].botWins;
       botRaced += static_cast<int>(seeds.size());
-      botSeconds += levels[i].botSeconds;
-      botDecided += levels[i].botRaces;
+      botSeconds += levels[last].botSeconds;
+      botDecided += levels[last].botRaces;
     }
+    const int firstLevel = levels[first].level, lastLevel = levels[last - 1].level;
     std::printf(
-        "Curve Map%zu-%zu: bot won %d of %d (%.0f%%), race with the bot %.1f s, opponents alone %.1f s\n",
-        first + 1, last, wins, botRaced, botRaced > 0 ? 100.0 * wins / botRaced : 0.0,
+        "Curve Map%d-%d: bot won %d of %d (%.0f%%), race with the bot %.1f s, opponents alone %.1f s\n",
+        firstLevel, lastLevel, wins, botRaced, botRaced > 0 ? 100.0 * wins / botRaced : 0.0,
         botDecided > 0 ? botSeconds / static_cast<float>(botDecided) : 0.0f,
         races > 0 ? seconds / static_cast<float>(races) : 0.0f);
-    char group[96];
-    std::snprintf(group, sizeof(group), ", Map%zu-%zu %.1f s", first + 1, last,
+    char text[96];
+    std::snprintf(text, sizeof(text), ", Map%d-%d %.1f s", firstLevel, lastLevel,
                   races > 0 ? seconds / static_cast<float>(races) : 0.0f);
-    groups += group;
+    groups += text;
+    first = last;
   }
   std::printf("All: bot won %d of %d races (%.0f%%); opponents alone%s\n", botWins, botRaces,
               botRaces > 0 ? 100.0 * botWins / botRaces : 0.0, groups.c_str());

@@ -4,7 +4,7 @@
 // - at least one LevelStage; on the first, exactly inputCraftablesCount spawn points (at most one character
 //   per team colour); on every stage "SpawnPlaces" with points, a SpawnArea whose first child holds three
 //   points in order, ground (solid BoxColliders on the ground layer) and room on it for
-//   inputCraftablesCount × 8 blocks;
+//   inputCraftablesCount × 6 blocks (opponents go building with at least 5);
 // - as many ways on (bridges, elevators, trampolines) on each stage as the next stage's inputCraftablesCount,
 //   at least one bridge on the last, and on every stage one that leads on (not only ways back down);
 // - every elevator's top opening onto the next stage's ground, every trampoline landing on a later stage;

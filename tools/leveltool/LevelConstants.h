@@ -136,7 +136,8 @@ constexpr float GRID_BACK_MARGIN = 2.0f;        // room to arrive on the others
 constexpr float GRID_FRONT_MARGIN = 1.5f;       // clear of the bridge feet
 constexpr float SPAWN_ROW_FROM_BACK = 1.2f;
 constexpr float SPAWN_SPACING = 2.0f;
-constexpr int BLOCKS_PER_INPUT = 8;  // ground for at least this many blocks per character a stage takes
+constexpr int BLOCKS_PER_INPUT = 6;  // ground for at least this many blocks per character a stage takes
+constexpr float GRID_SLACK = 0.5f;   // past a narrowed grid's last row, so rounding never drops it
 
 // ---- the podium ---------------------------------------------------------------------------------------
 constexpr float PODIUM_BLOCKS_Z = 1.5f;  // from the podium island's centre, away from the arrival edge

@@ -23,7 +23,7 @@ struct Keyword {
 const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> keywords = {
       {"level", {"name", "characters", "opponentspeed", "opponentacceleration"}, {"bonus"}},
-      {"stage", {"width", "depth", "x", "climb"}, {}},
+      {"stage", {"width", "depth", "x", "climb", "blocks"}, {}},
       {"bridge", {"x", "dir", "angle"}, {"canreturn", "playeronly", "ladder"}},
       {"elevator", {"x"}, {}},
       {"trampoline", {"x", "z"}, {}},
@@ -311,6 +311,7 @@ class DescriptionReader {
         !IsWholeSteps(stage.climb)) {
       s.Fail("\"climb\" must be a whole number of " + std::string(RISE_TEXT) + " m steps");
     }
+    if (s.Has("blocks")) s.Integer("blocks", BLOCKS_PER_INPUT, MAX_BLOCKS_PER_CHARACTER, stage.blocks);
     // A bad stage line is still kept, so that the lines below it are read against it.
     level_.stages.push_back(stage);
   }
@@ -331,7 +332,9 @@ class DescriptionReader {
       }
     }
     bridge.canReturn = s.Has("canreturn");
-    bridge.nonPlayersCanPass = !s.Has("playeronly");
+    // Opponents never take a way back down. Offered it as a bridge nobody has started, they would stand at
+    // its foot for the rest of the race, since its gate never lets anyone on.
+    bridge.nonPlayersCanPass = !s.Has("playeronly") && !bridge.canReturn;
     bridge.ladder = s.Has("ladder");
     // Rungs go straight up a wall, and nobody climbs back down a ladder to another stage.
     if (bridge.ladder && bridge.turn != BridgeTurn::FORWARD)

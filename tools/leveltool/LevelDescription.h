@@ -20,6 +20,7 @@
 //   powerup x=2 z=-3 kind=speed            # a power-up floating there: magnet, speed, bonus or random
 //   powerup x=-2 z=0 kind=bonus count=10   # a bonus gives 5 blocks, or 10
 //   stage width=14 depth=12 climb=3 x=2   # the next island, its centre 2 m to the right
+//   stage width=18 depth=14 climb=5 blocks=6  # six blocks for each character the island takes
 //   ...
 //   podium width=12 depth=10              # last: the finish the last stage's bridges lead to
 //   water                                 # anywhere after "level": the sea under the islands
@@ -79,6 +80,9 @@ struct StageDescription {
   int line = 0;
   float width = 0, depth = 0, x = 0;
   float climb = 0;  // how far the stage's bridges climb
+  // Blocks laid out for each character the stage takes, so that stacks run short of a long climb; 0: as
+  // many as the ground holds.
+  int blocks = 0;
   std::vector<BridgeDescription> bridges;
   std::optional<PointDescription> dummy;
   std::vector<PointDescription> decorations;
@@ -115,13 +119,14 @@ struct LevelDescription {
   bool bonus = false;
 };
 
-// Far below the player's 12.5 m/s is no race; far above it no navigation agent keeps to its path.
+// Far below the player's 12.5 m/s is no race; above 20 m/s no navigation agent keeps to its path.
 constexpr float MIN_OPPONENT_SPEED = 2;
-constexpr float MAX_OPPONENT_SPEED = 14;
+constexpr float MAX_OPPONENT_SPEED = 20;
 constexpr float MIN_OPPONENT_ACCELERATION = 5;
 constexpr float MAX_OPPONENT_ACCELERATION = 100;
 
-constexpr int MAX_CHARACTERS = 6;  // the player and one opponent per free team colour
+constexpr int MAX_CHARACTERS = 6;
+constexpr int MAX_BLOCKS_PER_CHARACTER = 40;  // the player and one opponent per free team colour
 constexpr int MAX_LINE_LENGTH = 1000;
 
 // Reads a description. Every problem is appended to `errors` as "<file>:<line>: <problem>" (line 0 for the

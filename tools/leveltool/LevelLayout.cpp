@@ -497,12 +497,48 @@ class Layouter {
     world.minZ += island.origin.z;
     world.maxZ += island.origin.z;
     world.y += island.origin.y;
-    stage.blockCells = CountBlockCells(world, island.WorldGround(), keepClear);
-    int needed = stage.inputs * BLOCKS_PER_INPUT;
-    if (stage.blockCells < needed)
+    const std::vector<GroundBox> ground = island.WorldGround();
+    stage.blockCells = CountBlockCells(world, ground, keepClear);
+    int needed = stage.inputs * std::max(BLOCKS_PER_INPUT, described.blocks);
+    if (stage.blockCells < needed) {
       Fail(described.line, stage.name + " has ground for " + std::to_string(stage.blockCells) +
                                " blocks; its " + std::to_string(stage.inputs) + " characters need at least " +
                                std::to_string(needed));
+      return;
+    }
+    if (described.blocks > 0) NarrowGrid(stage, world, ground, keepClear, needed);
+  }
+
+  // Shrinks the block grid about its middle to the smallest one that still lays out `needed` blocks, so that
+  // each character's share is what the stage line asks for; among grids of equal count the most spread out.
+  static void NarrowGrid(StageLayout& stage, const BlockGrid& world, const std::vector<GroundBox>& ground,
+                         const std::vector<sky::Vector3>& keepClear, int needed) {
+    auto cellsAlong = [](float min, float max) {
+      return std::min(MAX_GRID_CELLS_PER_AXIS, int(std::floor((max - min) / GRID_STEP + 1e-4f)) + 1);
+    };
+    const int columns = cellsAlong(world.minX, world.maxX), rows = cellsAlong(world.minZ, world.maxZ);
+    const sky::Vector3 shift = {stage.grid.minX - world.minX, 0, stage.grid.minZ - world.minZ};
+    std::optional<BlockGrid> best;
+    int bestCount = 0, bestArea = 0;
+    for (int across = 1; across <= columns; ++across)
+      for (int along = 1; along <= rows; ++along) {
+        BlockGrid grid = world;
+        grid.minX = world.minX + GRID_STEP * float((columns - across) / 2);
+        grid.maxX = std::min(world.maxX, grid.minX + GRID_STEP * float(across - 1) + GRID_SLACK);
+        grid.minZ = world.minZ + GRID_STEP * float((rows - along) / 2);
+        grid.maxZ = std::min(world.maxZ, grid.minZ + GRID_STEP * float(along - 1) + GRID_SLACK);
+        const int count = CountBlockCells(grid, ground, keepClear);
+        const int area = across * along;
+        if (count < needed) continue;
+        if (best && (count > bestCount || (count == bestCount && area <= bestArea))) continue;
+        best = grid;
+        bestCount = count;
+        bestArea = area;
+      }
+    if (!best) return;  // the whole grid was counted above, so one always fits
+    stage.grid = {best->minX + shift.x, best->maxX + shift.x, best->minZ + shift.z, best->maxZ + shift.z,
+                  stage.grid.y};
+    stage.blockCells = bestCount;
   }
 
   void PlacePodium(PodiumLayout& podium) {

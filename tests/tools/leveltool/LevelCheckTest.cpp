@@ -89,7 +89,7 @@ TEST(LevelCheckTest, ReportsWhatIsBrokenAndWhere) {
        [](Json& t) {
          At(t, "Stage1/SpawnArea/Points/MaxZ")["position"] = At(t, "Stage1/SpawnArea/Points/Min")["position"];
        },
-       "Fixture/Stage1", "has ground for 7 blocks; its 2 characters need at least 16"},
+       "Fixture/Stage1", "has ground for 7 blocks; its 2 characters need at least 12"},
       {"more characters than colours",
        [](Json& t) {
          Component(At(t, "Stage1"), "LevelStage")["inputCraftablesCount"] = 7;

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* VALID = R"(# a comment line
 level name=Test characters=3 opponentspeed=8.5 opponentacceleration=30
 
-stage width=16 depth=14 climb=3.5   # trailing comment
+stage width=16 depth=14 climb=3.5 blocks=7   # trailing comment
 bridge x=-4
 bridge x=0 dir=left
 bridge x=4 dir=right angle=12.5 canreturn playeronly
@@ -45,6 +45,8 @@ TEST(LevelDescriptionTest, ReadsEveryStatement) {
   EXPECT_FLOAT_EQ(first.width, 16);
   EXPECT_FLOAT_EQ(first.depth, 14);
   EXPECT_FLOAT_EQ(first.climb, 3.5f);
+  EXPECT_EQ(first.blocks, 7);
+  EXPECT_EQ(level->stages[1].blocks, 0);
   EXPECT_FLOAT_EQ(first.x, 0);
   ASSERT_EQ(first.bridges.size(), 3u);
   EXPECT_EQ(first.bridges[0].turn, BridgeTurn::FORWARD);
@@ -119,7 +121,12 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
        "M.level:1: \"characters\" must be from 1 to 6, not 7"},
       {"opponents too fast",
        "level characters=2 opponentspeed=30\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
-       "M.level:1: \"opponentspeed\" must be from 2 to 14, not 30"},
+       "M.level:1: \"opponentspeed\" must be from 2 to 20, not 30"},
+      {"too few blocks a character",
+       "level characters=2\nstage width=12 depth=12 climb=3 blocks=4\nbridge\npodium\n",
+       "M.level:2: \"blocks\" must be from 6 to 40, not 4"},
+      {"blocks not whole", "level characters=2\nstage width=12 depth=12 climb=3 blocks=7.5\nbridge\npodium\n",
+       "M.level:2: \"blocks\" must be a whole number, not \"7.5\""},
       {"characters not whole", "level characters=2.5\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
        "M.level:1: \"characters\" must be a whole number, not \"2.5\""},
       {"bad name", "level name=../x characters=2\nstage width=12 depth=12 climb=3\nbridge\npodium\n",
@@ -165,6 +172,25 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
     EXPECT_FALSE(ParseLevelDescription(c.text, "M.level", errors)) << c.what;
     ASSERT_FALSE(errors.empty()) << c.what;
     EXPECT_EQ(errors.front(), c.error) << c.what;
+  }
+}
+
+// Opponents offered a way back down as a bridge nobody has started would wait at its foot for good: its
+// gate never lets anyone through.
+TEST(LevelDescriptionTest, OpponentsAreNeverSentUpAWayBackDown) {
+  struct Case {
+    const char* bridge;
+    bool nonPlayersCanPass;
+  };
+  for (const Case& c : {Case{"bridge x=3", true}, Case{"bridge x=3 playeronly", false},
+                        Case{"bridge x=3 canreturn", false}}) {
+    std::vector<std::string> errors;
+    const std::string text = "level characters=2\nstage width=14 depth=12 climb=3\nbridge x=-3\n" +
+                             std::string(c.bridge) + "\npodium\n";
+    std::optional<LevelDescription> level = ParseLevelDescription(text, "R.level", errors);
+    ASSERT_TRUE(level) << errors.front();
+    EXPECT_TRUE(level->stages[0].bridges[0].nonPlayersCanPass) << c.bridge;
+    EXPECT_EQ(level->stages[0].bridges[1].nonPlayersCanPass, c.nonPlayersCanPass) << c.bridge;
   }
 }
 

@@ -35,6 +35,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 #include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/LevelConstants.h"
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
 #include "tools/leveltool/LevelToolCommands.h"
@@ -120,7 +121,7 @@ TEST_P(LevelEngineTest, LoadsLaysOutItsBlocksAndCanBeWalked) {
     std::optional<int> withDecorations = CountStageBlocks(*described);
     ASSERT_TRUE(counted && withDecorations);
     EXPECT_EQ(int(stage->collectibles.size()), *counted);
-    EXPECT_GE(*withDecorations, stage->inputCraftablesCount * 8);
+    EXPECT_GE(*withDecorations, stage->inputCraftablesCount * BLOCKS_PER_INPUT);
   }
   EXPECT_EQ(Errors(log), "");
 

@@ -170,7 +170,10 @@ TEST(LevelLayoutTest, RefusesLevelsNobodyCouldPlay) {
        "depth=12 climb=3 x=-8\nbridge x=0\npodium\n",
        "E.level:3: the top of this bridge (x = 4.00) misses Stage2 (x from -12.50 to -3.50)"},
       {"too few blocks", "level characters=6\nstage width=14 depth=8 climb=3\nbridge x=0\npodium\n",
-       "E.level:2: Stage1 has ground for 14 blocks; its 6 characters need at least 48"},
+       "E.level:2: Stage1 has ground for 14 blocks; its 6 characters need at least 36"},
+      {"more blocks asked for than the ground holds",
+       "level characters=2\nstage width=12 depth=12 climb=3 blocks=20\nbridge x=-3\nbridge x=3\npodium\n",
+       "E.level:2: Stage1 has ground for 24 blocks; its 2 characters need at least 40"},
       {"too narrow for the spawn row",
        "level characters=6\nstage width=10 depth=40 climb=3\nbridge x=0\npodium\n",
        "E.level:2: the stage is too narrow for a row of 6 spawn places (it needs a width of 12.00)"},
@@ -287,6 +290,32 @@ TEST(LevelLayoutTest, MarkersKeepBlocksAway) {
   // and 0.5, the patch off x = -5 and -3 at z = -3.5 and -1.5.
   EXPECT_EQ(plain->stages[0].blockCells, 24);
   EXPECT_EQ(marked->stages[0].blockCells, 24 - 4 - 4);
+}
+
+// The game shares a stage's blocks out evenly and never shows the remainder, so a stage line's block count
+// is each character's share exactly, however much ground the island has.
+TEST(LevelLayoutTest, ABlockCountIsEachCharactersShare) {
+  const std::string first = "level characters=3\nstage width=22 depth=18 climb=3";
+  const std::string rest =
+      "\nbridge x=-6\nbridge x=0\nbridge x=6\nnotcollectible x=0 z=0 width=4 depth=3\n"
+      "stage width=16 depth=12 climb=3\nbridge x=-3\nbridge x=3\npodium\n";
+  std::vector<std::string> errors;
+  std::optional<LevelLayout> roomy = LayOut(first + rest, "B.level", errors);
+  ASSERT_TRUE(roomy) << errors.front();
+  const int groundShare = roomy->stages[0].blockCells / roomy->stages[0].inputs;
+  for (int blocks : {6, 9, 14}) {
+    SCOPED_TRACE("blocks=" + std::to_string(blocks));
+    ASSERT_GT(groundShare, blocks);
+    std::optional<LevelLayout> level =
+        LayOut(first + " blocks=" + std::to_string(blocks) + rest, "B.level", errors);
+    ASSERT_TRUE(level) << errors.front();
+    const StageLayout& stage = level->stages[0];
+    EXPECT_EQ(stage.blockCells / stage.inputs, blocks);
+    // Still about the island's middle rather than packed into a corner.
+    EXPECT_LT(std::fabs(stage.grid.minX + stage.grid.maxX), 2 * GRID_STEP);
+    // A stage without a count keeps all its ground.
+    EXPECT_EQ(level->stages[1].blockCells, roomy->stages[1].blockCells);
+  }
 }
 
 }  // namespace
