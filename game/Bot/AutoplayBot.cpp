@@ -1,14 +1,21 @@
 #include "game/Bot/AutoplayBot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "Framework/Core/AdManager.h"
 #include "Framework/Core/CMath.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
+#include "Framework/Core/MessageBox.h"
+#include "Framework/Core/UiManagerBase.h"
+#include "Framework/Progression/GemManager.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
@@ -17,6 +24,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Bot/ScreenTapper.h"
 #include "game/Bridges/CraftPiece.h"
@@ -35,6 +44,7 @@ namespace sky {
 namespace {
 
 constexpr int FINGER = 0;
+constexpr const char* SECOND_CHANCE_PANEL = "SecondChance";
 
 sky::Vector3 Flat(sky::Vector3 v) {
   return {v.x, 0, v.z};
@@ -64,7 +74,15 @@ std::string AutoplayBot::Summary() const {
   return "still playing";
 }
 
+bool AutoplayBot::Finished() const {
+  if (stuck_ && giveUpWhenStuck) return true;
+  if (!continueAfterEnd) return outcome != Outcome::NONE;
+  return levelsToPlay > 0 && levelsOver >= levelsToPlay;
+}
+
 void AutoplayBot::Start() {
+  lastProgress_ = sky::Time::unscaledTime();
+  levelLoadedAt_ = lastProgress_;
   EventManager::Listen<Events::Progression::Start>(this, [this] { OnLevelStart(); });
   EventManager::Listen<Events::Progression::Win>(this, [this] { OnOutcome(Outcome::WON, {}); });
   EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
@@ -75,14 +93,82 @@ void AutoplayBot::Start() {
       reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
   });
-  EventManager::Listen<Events::Core::PreInit>(this, [this] {
-    startTapped_ = false;
-    readySince_ = -1;
-    endTime_ = -1;
-    phaseStage_ = -1;
-    bridge_.Reset();
-    if (continueAfterEnd) outcome = Outcome::NONE;
-  });
+  EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
+  EventManager::Listen<Events::Core::PreInit>(this, [this] { OnPreInit(); });
+}
+
+void AutoplayBot::OnPreInit() {
+  startTapped_ = false;
+  readySince_ = -1;
+  endTime_ = -1;
+  phaseStage_ = -1;
+  bridge_.Reset();
+  NoteProgress();
+  CloseLevel();
+  OpenLevel();
+  if (continueAfterEnd) outcome = Outcome::NONE;
+}
+
+int64_t AutoplayBot::GemTotal() {
+  const GemManager* gems = GemManager::instance.Get();
+  return gems != nullptr ? gems->GetGemCount() : 0;
+}
+
+void AutoplayBot::OpenLevel() {
+  levelOpen_ = true;
+  levelStarted_ = false;
+  gemsAtLevelStart_ = GemTotal();
+  levelLoadedAt_ = sky::Time::unscaledTime();
+  // What the sequence announces now; the first tap reads it again, once the level is surely chosen.
+  if (const LevelManager* levels = LevelManager::instance.Get()) {
+    levelType_ = levels->loadedLevelType;
+    levelShownNumber_ = levels->loadedLevelNumber;
+  }
+}
+
+void AutoplayBot::CloseLevel() {
+  if (!levelOpen_) return;
+  levelOpen_ = false;
+  // A level reloaded before anyone played it (start-up, a developer command) is no level played.
+  if (!levelStarted_ && outcome == Outcome::NONE) return;
+  finished_.push_back(RecordSoFar());
+  ++levelsOver;
+}
+
+AutoplayLevel AutoplayBot::RecordSoFar() const {
+  AutoplayLevel level;
+  level.type = levelType_;
+  level.number = levelShownNumber_;
+  level.gems = GemTotal() - gemsAtLevelStart_;
+  switch (outcome) {
+    case Outcome::WON:
+      level.result = AutoplayLevel::Result::WON;
+      level.seconds = playSeconds;
+      break;
+    case Outcome::FAILED:
+      level.result = AutoplayLevel::Result::FAILED;
+      level.seconds = playSeconds;
+      break;
+    case Outcome::NONE:
+      level.result = AutoplayLevel::Result::UNFINISHED;
+      level.seconds = levelStarted_ ? sky::Time::time() - startTime_ : 0;
+      break;
+  }
+  return level;
+}
+
+std::vector<AutoplayLevel> AutoplayBot::TakeFinishedLevels() {
+  return std::exchange(finished_, {});
+}
+
+bool AutoplayBot::CurrentLevel(AutoplayLevel& level) const {
+  if (!levelOpen_) return false;
+  level = RecordSoFar();
+  return true;
+}
+
+float AutoplayBot::SecondsOnLevel() const {
+  return sky::Time::unscaledTime() - levelLoadedAt_;
 }
 
 void AutoplayBot::OnLevelStart() {
@@ -91,22 +177,38 @@ void AutoplayBot::OnLevelStart() {
   failReason.clear();
   phase_ = Phase::GATHER;
   phaseStage_ = -1;
+  levelStarted_ = true;
+  NoteProgress();
   if (LevelManager* levels = LevelManager::instance.Get()) {
     levelNumber = levels->GetCommonLevelNumber();
     levelTemplate =
         LevelManager::GetLevelTemplatePath(levels->loadedLevelType, levels->loadedRetargetedLevelNumber);
+    levelType_ = levels->loadedLevelType;
+    levelShownNumber_ = levels->loadedLevelNumber;
   }
   lastCheckTime_ = sky::Time::time();
   sidestepUntil_ = -1;
 }
 
 void AutoplayBot::OnOutcome(Outcome result, const std::string& reason) {
+  NoteProgress();
   if (outcome != Outcome::NONE) return;
   outcome = result;
   failReason = reason;
   playSeconds = sky::Time::time() - startTime_;
   endTime_ = sky::Time::unscaledTime();
   (result == Outcome::WON ? levelsWon : levelsFailed)++;
+}
+
+void AutoplayBot::OnRevive() {
+  NoteProgress();
+  // The second chance continues the same level: the fall was not its outcome.
+  if (outcome != Outcome::FAILED) return;
+  outcome = Outcome::NONE;
+  failReason.clear();
+  --levelsFailed;
+  lastCheckTime_ = sky::Time::time();
+  sidestepUntil_ = -1;
 }
 
 void AutoplayBot::Update() {
@@ -121,14 +223,27 @@ void AutoplayBot::Update() {
   PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   const GameManager::State state = GameManager::CurrentState();
 
-  // A full-screen ad is in the way of everything else: a person closes it as soon as it may be closed.
+  // A full-screen ad is in the way of everything else. A person watches a rewarded one to the end (it
+  // pays only then) and closes any other as soon as it may be closed.
   if (sky::GameObject* card = ShowingAdCard()) {
     Release();
+    NoteProgress();
+    lastAdBusy_ = sky::Time::unscaledTime();
+    if (PromisesReward(*card) && CountdownRunning(*card)) return;
     sky::Transform* close = card->transform().Find(AD_CLOSE_BUTTON);
     sky::Vector2 point;
     if (close != nullptr && sky::ScreenTapper::IsTappable(close->gameObject(), point)) TapAt(point);
     return;
   }
+  const bool ended = state == GameManager::State::WON || state == GameManager::State::FAILED;
+  if (static_cast<int>(state) != lastState_ || state == GameManager::State::PLAYING ||
+      state == GameManager::State::PAUSED) {
+    lastState_ = static_cast<int>(state);
+    NoteProgress();
+  }
+  WatchProgress(ended && continueAfterEnd);
+  // Each showing of a menu is new to a person, even of the same screen after a second chance.
+  if (!ended) menuScreen_.Reset();
   if (state == GameManager::State::READY_TO_PLAY) {
     if (race == nullptr || !race->levelReady || player == nullptr) return;
     if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
@@ -141,15 +256,9 @@ void AutoplayBot::Update() {
     }
     return;
   }
-  if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
+  if (ended) {
     Release();
-    // A windowed demo goes on playing: it presses the end screen's button once it has popped in.
-    sky::Vector2 button;
-    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY &&
-        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, button)) {
-      endTime_ = -1;
-      TapAt(button);
-    }
+    if (continueAfterEnd) PlayMenus();
     return;
   }
   if (state != GameManager::State::PLAYING || player == nullptr || mode == Mode::IDLE) {
@@ -168,6 +277,155 @@ void AutoplayBot::Update() {
     return;
   }
   Steer(direction);
+}
+
+// ---- the menus ------------------------------------------------------------------------------------------
+
+namespace {
+
+MenuScreen MenuScreenOf(const GameObject& object) {
+  for (MenuScreen screen : {MenuScreen::WIN, MenuScreen::BONUS_WIN, MenuScreen::FAIL})
+    if (object.name() == MenuScreenObjectName(screen)) return screen;
+  return MenuScreen::NONE;
+}
+
+// The fail menu's second chance is offered when its panel is fully shown and takes taps; otherwise it is
+// see-through and lets them pass to the restart button.
+bool SecondChanceOffered(GameObject& failMenu) {
+  sky::Vector2 centre;
+  GameObject* panel = sky::ScreenTapper::FindShownUnder(failMenu, SECOND_CHANCE_PANEL, centre);
+  if (panel == nullptr) return false;
+  const sky::ui::GroupState group = sky::ui::GroupStateOf(*panel);
+  return group.alpha >= 0.99f && group.blocksRaycasts;
+}
+
+}  // namespace
+
+void AutoplayBot::PlayMenus() {
+  UiManagerBase* ui = UiManagerBase::Main();
+  if (ui == nullptr) return;
+  const float now = sky::Time::unscaledTime();
+  const std::vector<UiElement*> stack = ui->stack();
+  GameObject* menu = nullptr;
+  MenuScreen screen = MenuScreen::NONE;
+  for (auto it = stack.rbegin(); it != stack.rend() && menu == nullptr; ++it)
+    if ((screen = MenuScreenOf((*it)->gameObject())) != MenuScreen::NONE) menu = &(*it)->gameObject();
+  if (menu != menuScreen_.Get()) {
+    menuScreen_ = menu;
+    menuShownAt_ = now;
+    menuAdAsked_ = false;
+    NoteProgress();
+  }
+  const bool tapSettled = lastMenuTap_ < 0 || now - lastMenuTap_ >= MENU_TAP_INTERVAL;
+  if (!tapSettled || (lastAdBusy_ >= 0 && now - lastAdBusy_ < AD_SETTLE_DELAY)) return;
+  sky::Vector2 point;
+  // A message over the menu ("Please watch the ad completely") is read and closed first.
+  if (!stack.empty() && UiManagerBase::IsElementOfType<MessageBox>(stack.back())) {
+    if (sky::ScreenTapper::FindTappableUnder(stack.back()->gameObject(), MESSAGE_OK_BUTTON, point)) {
+      lastMenuTap_ = now;
+      TapAt(point);
+    }
+    return;
+  }
+  if (menu == nullptr) {
+    // The plain end panel: one button goes on.
+    if (endTime_ >= 0 && now - endTime_ >= RESTART_TAP_DELAY &&
+        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, point)) {
+      endTime_ = -1;
+      lastMenuTap_ = now;
+      TapAt(point);
+    }
+    return;
+  }
+  if (now - menuShownAt_ < MENU_READ_DELAY) return;
+
+  MenuView view;
+  view.screen = screen;
+  std::array<sky::Vector2, MENU_BUTTON_COUNT> points{};
+  for (MenuButton button : MenuButtonsOf(screen))
+    if (sky::ScreenTapper::FindTappableUnder(*menu, MenuButtonObjectName(button), point)) {
+      view.SetTappable(button);
+      points[static_cast<size_t>(button)] = point;
+    }
+  if (screen == MenuScreen::FAIL) view.secondChanceOffered = SecondChanceOffered(*menu);
+  const AdManager* ads = AdManager::instance.Get();
+  view.rewardedAdReady = ads != nullptr && ads->IsRewardedAdReady();
+  view.rewardedAdInFlight = ads != nullptr && ads->IsRewardedAdInProgress();
+  view.adAlreadyAsked = menuAdAsked_;
+  if (view.rewardedAdInFlight) lastAdBusy_ = now;
+  const MenuButton choice = ChooseMenuButton(view);
+  if (choice == MenuButton::NONE) return;
+  menuAdAsked_ = menuAdAsked_ || AsksForAd(choice);
+  lastMenuTap_ = now;
+  TapAt(points[static_cast<size_t>(choice)]);
+}
+
+void AutoplayBot::NoteProgress() {
+  lastProgress_ = sky::Time::unscaledTime();
+  lastWarning_ = -1;
+  stuck_ = false;
+}
+
+void AutoplayBot::WatchProgress(bool menus) {
+  const float now = sky::Time::unscaledTime();
+  const float quiet = now - lastProgress_;
+  if (quiet < NO_PROGRESS_WARNING) return;
+  if (quiet >= NO_PROGRESS_GIVE_UP && !stuck_) {
+    stuck_ = true;
+    Log::Error("Autoplay: stuck for " + std::to_string(static_cast<int>(quiet)) + " s (screens up: " +
+                   ScreensUp() + ")" + (giveUpWhenStuck ? "; giving up" : "; still trying"),
+               this);
+  }
+  if (lastWarning_ >= 0 && now - lastWarning_ < NO_PROGRESS_WARNING) return;
+  lastWarning_ = now;
+  Log::Warning("Autoplay: nothing has happened for " + std::to_string(static_cast<int>(quiet)) +
+                   " s (screens up: " + ScreensUp() + ")",
+               this);
+  if (menus) TapMostLikelyButton();
+}
+
+std::string AutoplayBot::ScreensUp() {
+  const UiManagerBase* ui = UiManagerBase::Main();
+  std::string names;
+  if (ui != nullptr)
+    for (const UiElement* element : ui->stack())
+      names += (names.empty() ? "" : ", ") + element->gameObject().name();
+  return names.empty() ? std::string("none") : names;
+}
+
+void AutoplayBot::TapMostLikelyButton() {
+  UiManagerBase* ui = UiManagerBase::Main();
+  if (ui == nullptr) return;
+  const std::vector<UiElement*> stack = ui->stack();
+  // From the screen on top down: the way on without an ad, whatever its animation is doing.
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    GameObject& screen = (*it)->gameObject();
+    std::vector<std::string_view> names;
+    for (MenuButton button : FallbackButtonsOf(MenuScreenOf(screen)))
+      names.push_back(MenuButtonObjectName(button));
+    names.push_back(MESSAGE_OK_BUTTON);
+    names.push_back(CONTINUE_BUTTON);
+    for (std::string_view name : names) {
+      sky::Vector2 point;
+      if (sky::ScreenTapper::FindShownUnder(screen, name, point) == nullptr) continue;
+      Log::Warning("Autoplay: tapping " + std::string(name) + " on " + screen.name(), this);
+      lastMenuTap_ = sky::Time::unscaledTime();
+      TapAt(point);
+      return;
+    }
+  }
+  Log::Warning("Autoplay: no button it knows is shown", this);
+}
+
+bool AutoplayBot::PromisesReward(GameObject& card) {
+  const sky::Transform* status = card.transform().Find(AD_STATUS_TEXT);
+  const auto* text = status != nullptr ? status->gameObject().GetComponent<sky::ui::Text>() : nullptr;
+  return text != nullptr && !text->text.empty();
+}
+
+bool AutoplayBot::CountdownRunning(GameObject& card) {
+  const sky::Transform* countdown = card.transform().Find(AD_COUNTDOWN);
+  return countdown != nullptr && countdown->gameObject().activeInHierarchy();
 }
 
 sky::GameObject* AutoplayBot::ShowingAdCard() {
