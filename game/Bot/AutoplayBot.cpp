@@ -375,6 +375,7 @@ void AutoplayBot::WatchProgress(bool menus) {
     Log::Error("Autoplay: stuck for " + std::to_string(static_cast<int>(quiet)) + " s (screens up: " +
                    ScreensUp() + ")" + (giveUpWhenStuck ? "; giving up" : "; still trying"),
                this);
+    if (giveUpWhenStuck) return;
   }
   if (lastWarning_ >= 0 && now - lastWarning_ < NO_PROGRESS_WARNING) return;
   lastWarning_ = now;
