@@ -1,8 +1,13 @@
 // The bot on the real scenes, through the menus at the end of its levels.
 #include <gtest/gtest.h>
 
+#include "Framework/Core/AdManager.h"
 #include "Framework/Core/DebugConsole.h"
+#include "engine/core/Time.h"
+#include "engine/houseads/HouseAdPresenter.h"
+#include "engine/services/AdsSdk.h"
 #include "game/Bot/AutoplayBot.h"
+#include "game/Flow/GameManager.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -24,6 +29,33 @@ template <class Done>
 void StepUntil(TestApp& app, float seconds, Done done) {
   for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame)
     app.host().StepFrame();
+}
+
+// A person watches a rewarded ad to the end, since it pays only then, and closes it once it has paid.
+TEST(AutoplayBotTest, ItWatchesARewardedAdToTheEndAndThenClosesIt) {
+  std::unique_ptr<TestApp> app = BootBot(3);
+  ASSERT_NE(app, nullptr);
+  auto playingWithAnAd = [] {
+    const AdManager* manager = AdManager::instance.Get();
+    return GameManager::CurrentState() == GameManager::State::PLAYING && manager != nullptr &&
+           manager->IsRewardedAdReady();
+  };
+  StepUntil(*app, 60, playingWithAnAd);
+  ASSERT_TRUE(playingWithAnAd());
+  HouseAdPresenter* ads = app->engine().FindObjectOfType<HouseAdPresenter>(true);
+  ASSERT_NE(ads, nullptr);
+  DebugConsole::Execute("ads.rewarded");
+  StepUntil(*app, 5, [&] { return ads->card() != nullptr; });
+  ASSERT_NE(ads->card(), nullptr) << app->log().Dump();
+  const float shown = Time::unscaledTime();
+  StepUntil(*app, 20, [&] { return ads->card() == nullptr; });
+  const float upFor = Time::unscaledTime() - shown;
+  EXPECT_GE(upFor, AdsSdk::REWARDED_COUNTDOWN) << "not closed before it paid";
+  EXPECT_LT(upFor, AdsSdk::REWARDED_COUNTDOWN + HouseAdPresenter::COUNTDOWN_END_HOLD)
+      << "closed by the bot, not left to close itself";
+  StepUntil(*app, 1, [] { return false; });
+  EXPECT_TRUE(app->log().Contains(LogLevel::Info, "Ads: the console's rewarded ad was watched"))
+      << app->log().Dump();
 }
 
 // A menu covered by something the bot cannot get past: it says what is up, tries the likeliest button, and
