@@ -207,6 +207,9 @@ void AutoplayBot::OnRevive() {
   outcome = Outcome::NONE;
   failReason.clear();
   --levelsFailed;
+  // Back on a stage's spawn place: the way on is chosen afresh.
+  phase_ = Phase::GATHER;
+  phaseStage_ = -1;
   lastCheckTime_ = sky::Time::time();
   sidestepUntil_ = -1;
 }
