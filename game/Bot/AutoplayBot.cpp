@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -317,6 +318,7 @@ void AutoplayBot::PlayMenus() {
     menuScreen_ = menu;
     menuShownAt_ = now;
     menuAdAsked_ = false;
+    claimSeenAt_ = -1;
     NoteProgress();
   }
   const bool tapSettled = lastMenuTap_ < 0 || now - lastMenuTap_ >= MENU_TAP_INTERVAL;
@@ -351,6 +353,12 @@ void AutoplayBot::PlayMenus() {
       points[static_cast<size_t>(button)] = point;
     }
   if (screen == MenuScreen::FAIL) view.secondChanceOffered = SecondChanceOffered(*menu);
+  if (screen == MenuScreen::WIN && view.Tappable(MenuButton::CLAIM)) {
+    if (claimSeenAt_ < 0) claimSeenAt_ = now;
+    const int multiplier = ClaimMultiplier(*menu);
+    view.claimAtBest =
+        multiplier == 0 || multiplier >= BEST_MULTIPLIER || now - claimSeenAt_ >= CLAIM_AIM_SECONDS;
+  }
   const AdManager* ads = AdManager::instance.Get();
   view.rewardedAdReady = ads != nullptr && ads->IsRewardedAdReady();
   view.rewardedAdInFlight = ads != nullptr && ads->IsRewardedAdInProgress();
@@ -419,6 +427,23 @@ void AutoplayBot::TapMostLikelyButton() {
     }
   }
   Log::Warning("Autoplay: no button it knows is shown", this);
+}
+
+int AutoplayBot::ClaimMultiplier(GameObject& menu) {
+  sky::Vector2 centre;
+  GameObject* claim =
+      sky::ScreenTapper::FindShownUnder(menu, MenuButtonObjectName(MenuButton::CLAIM), centre);
+  const sky::Transform* indicator =
+      claim != nullptr ? claim->transform().Find(CLAIM_MULTIPLIER_TEXT) : nullptr;
+  const auto* text = indicator != nullptr ? indicator->gameObject().GetComponent<sky::ui::Text>() : nullptr;
+  if (text == nullptr) return 0;
+  // "<size=70%>x</size>5": the number the player reads is at the end.
+  const std::string& shown = text->text;
+  size_t digits = shown.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(shown[digits - 1])))
+    --digits;
+  if (digits == shown.size() || shown.size() - digits > 3) return 0;
+  return std::stoi(shown.substr(digits));
 }
 
 bool AutoplayBot::PromisesReward(GameObject& card) {

@@ -51,6 +51,11 @@ class AutoplayBot : public sky::Component {
   static constexpr float MENU_TAP_INTERVAL = 1.0f;
   // After an ad's card closed its answer still has to reach the menu.
   static constexpr float AD_SETTLE_DELAY = 0.5f;
+  // The win menu's pointer: the multiplier of the bar's centre, and how long a person waits for it there
+  // (one swing over and back takes 2 s).
+  static constexpr int BEST_MULTIPLIER = 5;
+  static constexpr float CLAIM_AIM_SECONDS = 3.0f;
+  static constexpr const char* CLAIM_MULTIPLIER_TEXT = "MultiplierIndicator/Text";
   // Real seconds outside play with nothing happening: first a warning and the most likely tap, then (when
   // told to) giving up.
   static constexpr float NO_PROGRESS_WARNING = 30.0f;
@@ -122,6 +127,8 @@ class AutoplayBot : public sky::Component {
   void NoteProgress();
   void TapMostLikelyButton();
   [[nodiscard]] static std::string ScreensUp();
+  // The multiplier the claim button shows, 0 when it shows none.
+  [[nodiscard]] static int ClaimMultiplier(GameObject& menu);
   void Tap();
   void TapAt(sky::Vector2 point);
   void Steer(sky::Vector3 worldDirection);
@@ -173,6 +180,7 @@ class AutoplayBot : public sky::Component {
   // The menu on top: when this showing began, whether it had its ad, the last tap.
   sky::Ref<sky::GameObject> menuScreen_;
   float menuShownAt_ = 0;
+  float claimSeenAt_ = -1;  // when this showing's claim button could first be tapped
   bool menuAdAsked_ = false;
   float lastMenuTap_ = -1;
   float lastAdBusy_ = -1;

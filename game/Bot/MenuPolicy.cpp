@@ -6,13 +6,15 @@ namespace sky {
 
 namespace {
 
+// The win menu's DeclineButton is the skin offer's that may follow the payout.
 constexpr MenuButton WIN_BUTTONS[] = {MenuButton::CLAIM, MenuButton::CLAIM_NO_THANKS, MenuButton::REWARD,
-                                      MenuButton::NEXT};
+                                      MenuButton::NEXT, MenuButton::DECLINE};
 constexpr MenuButton BONUS_WIN_BUTTONS[] = {MenuButton::CLAIM, MenuButton::NO_THANKS};
 constexpr MenuButton FAIL_BUTTONS[] = {MenuButton::SECOND_CHANCE, MenuButton::DECLINE};
 
 // Without an ad: the buttons that pay what there is and go on, most certain first.
-constexpr MenuButton WIN_FALLBACK[] = {MenuButton::CLAIM_NO_THANKS, MenuButton::REWARD, MenuButton::NEXT};
+constexpr MenuButton WIN_FALLBACK[] = {MenuButton::CLAIM_NO_THANKS, MenuButton::REWARD, MenuButton::NEXT,
+                                       MenuButton::DECLINE};
 constexpr MenuButton BONUS_WIN_FALLBACK[] = {MenuButton::NO_THANKS};
 constexpr MenuButton FAIL_FALLBACK[] = {MenuButton::DECLINE};
 
@@ -32,7 +34,8 @@ MenuButton ChooseMenuButton(const MenuView& view) {
       return MenuButton::NONE;
     case MenuScreen::WIN:
     case MenuScreen::BONUS_WIN:
-      if (watchAd && view.Tappable(MenuButton::CLAIM)) return MenuButton::CLAIM;
+      if (watchAd && view.Tappable(MenuButton::CLAIM))
+        return view.claimAtBest ? MenuButton::CLAIM : MenuButton::NONE;
       return FirstTappable(view, FallbackButtonsOf(view.screen));
     case MenuScreen::FAIL:
       // The restart button is there from the start; while the second chance pops in, a person waits for it.

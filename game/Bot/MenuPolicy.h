@@ -1,9 +1,11 @@
 #pragma once
 // Which button of an end-of-level menu the bot taps, as a plain function of what is on the screen, so the
 // choice is the same on every run and can be checked case by case:
-// - a rewarded ad that is ready is watched once per showing of a menu: the win menu's multiplier claim, the
+// - a rewarded ad that is ready is watched once per showing of a menu: the win menu's multiplier claim
+//   (tapped when the swinging pointer is on the best zone, or after a few swings whatever it shows), the
 //   bonus win menu's ×10 claim, the fail menu's second chance (only while it is offered);
-// - otherwise the way on without an ad: "no thanks", the plain reward, the next button, or restarting;
+// - otherwise the way on without an ad: "no thanks", the plain reward, the next button (a skin offer after
+//   the payout is declined), or restarting;
 // - while an ad is being asked for or shown, nothing is tapped.
 #include <array>
 #include <cstddef>
@@ -23,7 +25,7 @@ enum class MenuButton {
   NEXT,             // WinMenu: on to the next level when there is nothing to collect
   NO_THANKS,        // BonusWinMenu: the collected gems as they are
   SECOND_CHANCE,    // FailMenu: a rewarded ad that revives the player
-  DECLINE,          // FailMenu: restart the level
+  DECLINE,          // FailMenu: restart the level; WinMenu: no to the skin offer, on to the next level
 };
 inline constexpr std::size_t MENU_BUTTON_COUNT = 8;
 
@@ -39,6 +41,8 @@ struct MenuView {
   bool rewardedAdInFlight = false;
   // This showing of the menu already had its ad, rewarded or not: the next tap is the way on without one.
   bool adAlreadyAsked = false;
+  // The win menu's claim would pay its best multiplier now, or the bot has aimed long enough.
+  bool claimAtBest = true;
 
   [[nodiscard]] bool Tappable(MenuButton button) const { return tappable[static_cast<std::size_t>(button)]; }
   void SetTappable(MenuButton button, bool value = true) {
