@@ -31,6 +31,9 @@
 #include "game/Level/OpponentPace.h"
 #include "game/Looks/CharacterColorManager.h"
 #include "game/Looks/SkinsMaterialManager.h"
+#include "game/Pickups/GemController.h"
+#include "game/Pickups/KeyController.h"
+#include "game/Pickups/PowerUp.h"
 #include "game/Props/Elevator.h"
 #include "game/Props/RotatingBlock.h"
 #include "game/Props/Slide.h"
@@ -65,6 +68,10 @@ void RegisterGameTypes() {
   sky::RequireComponentType<CraftableBridge>("CraftableBridge");
   sky::RequireComponentType<CraftPiece>("CraftPiece");
   sky::RequireComponentType<CharacterCraftor>("CharacterCraftor");
+  // Pick-ups.
+  sky::RequireComponentType<PowerUp>("PowerUp");
+  sky::RequireComponentType<GemController>("GemController");
+  sky::RequireComponentType<KeyController>("KeyController");
   // Level props.
   sky::RequireComponentType<Ladder>("Ladder");
   sky::RequireComponentType<Elevator>("Elevator");

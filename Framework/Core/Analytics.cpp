@@ -68,6 +68,36 @@ void Analytics::OnShare() {
 void Analytics::OnInstagram() {
   Design("Social:Instagram", 1);
 }
+std::string Analytics::GemSourceId(GemSource source) {
+  switch (source) {
+    case GemSource::IAP:
+      return "IAP";
+    case GemSource::LEVEL_REWARD:
+      return "LevelReward";
+    case GemSource::CHALLENGE_REWARD:
+      return "ChallengeReward";
+    case GemSource::BONUS:
+      return "Bonus";
+    case GemSource::BONUS_AD:
+      return "BonusAd";
+    case GemSource::AD:
+      return "Ad";
+    case GemSource::CHEST:
+      return "Chest";
+    case GemSource::SOCIAL:
+      return "Social";
+    case GemSource::ROULETTE:
+      return "Roulette";
+  }
+  return {};
+}
+
+void Analytics::OnEarnGems(int amount, GemSource source) {
+  const std::string id = GemSourceId(source);
+  if (id.empty()) return;
+  sky::AnalyticsClient::Shared().AddResourceEvent(sky::ResourceFlow::Source, "Gem", amount, "Default", id);
+}
+
 void Analytics::OnButtonPressed(const std::string& name) {
   Design("GUI:Button:" + name, 1);
 }

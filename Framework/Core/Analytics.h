@@ -13,6 +13,19 @@ class FieldTable;
 
 class Analytics : public sky::Component {
  public:
+  // Where gems come from; each is reported with its own item identifier.
+  enum class GemSource {
+    IAP = 0,
+    LEVEL_REWARD = 1,
+    CHALLENGE_REWARD = 2,
+    BONUS = 3,
+    BONUS_AD = 4,
+    AD = 5,
+    CHEST = 6,
+    SOCIAL = 7,
+    ROULETTE = 8
+  };
+
   // Queues the client's start-up as the first loading step.
   void Awake() override;
   static void Init();
@@ -30,6 +43,10 @@ class Analytics : public sky::Component {
   static void OnPreferenceChange(const std::string& preference, const std::string& value);
   static void OnShare();
   static void OnInstagram();
+  // A resource event of gem income; a source outside the list sends nothing.
+  static void OnEarnGems(int amount, GemSource source);
+  // The item identifier reported for `source` ("LevelReward"); empty outside the list.
+  [[nodiscard]] static std::string GemSourceId(GemSource source);
   static void OnButtonPressed(const std::string& name);
   static void AddScreenTime(const std::string& name, float seconds);
 };

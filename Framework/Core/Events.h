@@ -117,7 +117,7 @@ class AddGemParticlesWorld : public IGameEvent {
   AddGemParticlesWorld() = default;
   AddGemParticlesWorld(sky::Vector3 position_, int particleCount_)
       : position(position_), particleCount(particleCount_) {}
-  sky::Vector3 position;  // world position
+  sky::Vector3 position;  // screen pixels of the canvas (as RectTransform::GetWorldCorners gives); z unused
   int particleCount = 0;
 };
 

@@ -111,6 +111,11 @@ bool MessageManager::HasObjectAnswer(std::string_view query) {
   return queries != nullptr && queries->objectListeners_.find(query) != queries->objectListeners_.end();
 }
 
+bool MessageManager::HasIntAnswer(std::string_view query) {
+  MessageManager* queries = instance.Get();
+  return queries != nullptr && queries->intListeners_.find(query) != queries->intListeners_.end();
+}
+
 sky::GameObject* MessageManager::Object(std::string_view query) {
   MessageManager* queries = CheckedInstance(query);
   return queries != nullptr ? queries->AskObject(query) : nullptr;

@@ -73,6 +73,8 @@ class MessageManager : public sky::Component {
   // Whether anything answers an object query, for callers whose answerer may legitimately not exist yet;
   // asking an unanswered query is an error.
   [[nodiscard]] static bool HasObjectAnswer(std::string_view query);
+  // The same for an int query.
+  [[nodiscard]] static bool HasIntAnswer(std::string_view query);
 
   static void Describe(sky::FieldTable<MessageManager>& fields);
 

@@ -98,6 +98,11 @@ class LevelManager : public sky::Component {
   static void UnlinkChallenges() { challengeLink_ = {}; }
   // A challenge level is being played (it stays so until the scene ends after its win or fail).
   [[nodiscard]] static bool IsChallengeActive() { return ActiveChallengeIndex() >= 0; }
+  // The number the player sees for the active challenge (its index + 1); -1 when none is active.
+  [[nodiscard]] static int ActiveChallengeNumber() {
+    const int index = ActiveChallengeIndex();
+    return index >= 0 ? index + 1 : -1;
+  }
 
   static void Describe(sky::FieldTable<LevelManager>& fields);
 

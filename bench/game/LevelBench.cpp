@@ -10,6 +10,7 @@
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
 #include "Framework/Core/SceneTransitionManager.h"
+#include "bench/support/BenchLevel.h"
 #include "engine/nav/NavigationModule.h"
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelPool.h"
@@ -26,16 +27,6 @@ using sky::test::TestApp;
 constexpr int MAPS[] = {1, 15, 30};
 constexpr int REBUILDS = 12;
 constexpr int RACE_FRAMES = 2000;
-constexpr int STEP_CAP = 60 * 60;  // a minute of game time for anything to happen
-
-template <class Done>
-bool StepUntil(TestApp& app, Done done) {
-  for (int i = 0; i < STEP_CAP; ++i) {
-    if (done()) return true;
-    app.host().StepFrame();
-  }
-  return done();
-}
 
 bool LevelReady() {
   return LevelGenerator::instance && LevelGenerator::instance->IsLevelReady();

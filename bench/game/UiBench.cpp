@@ -8,6 +8,7 @@
 
 #include "Framework/Core/UiManagerBase.h"
 #include "app/AppHost.h"
+#include "bench/support/BenchLevel.h"
 #include "engine/ui/UiModule.h"
 #include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
@@ -17,17 +18,8 @@ namespace sky::bench {
 
 namespace {
 
-constexpr int STEP_CAP = 60 * 60;
-
-template <class Step, class Done>
-bool StepUntil(Step step, Done done) {
-  for (int i = 0; i < STEP_CAP && !done(); ++i)
-    step();
-  return done();
-}
-
 bool HudUp() {
-  return GameManager::CurrentState() == GameManager::State::PLAYING;
+  return InPlay();
 }
 
 // A level in play with the idle bot (the player stands, so every frame shows the same HUD).
@@ -66,22 +58,10 @@ BENCHMARK(BM_HudDrawListHeadless)->Unit(benchmark::kMicrosecond);
 // In a window (a display is needed: run under xvfb-run): the whole frame, rendering included, with the HUD
 // (range 1) and without it (range 0); the difference is what the UI costs a drawn frame.
 void BM_LevelFrameInWindow(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr) return state.SkipWithError("no display");
-  sky::test::TemporaryFolder data, config;
-  sky::app::AppOptions options;
-  options.level = 1;
-  options.seed = 1;
-  options.autoplayIdle = true;
-  options.windowWidth = 576;
-  options.windowHeight = 1280;
-  options.dataDir = (data.path() / "data").string();
-  options.configDir = (config.path() / "config").string();
-  sky::app::AppHost host(options);
-  if (!host.Boot() || !host.windowed()) return state.SkipWithError("no window");
-  host.engine().UseVirtualClock(1.0f / 60.0f);
-  if (!StepUntil([&] { host.StepFrame(); }, HudUp)) return state.SkipWithError("the level did not start");
-  for (int i = 0; i < 90; ++i)
-    host.StepFrame();
+  const char* whyNot = nullptr;
+  std::unique_ptr<WindowedLevel> level = BootWindowedLevel(whyNot);
+  if (!level) return state.SkipWithError(whyNot);
+  sky::app::AppHost& host = *level->host;
   sky::UiManagerBase* main = sky::UiManagerBase::Main();
   if (main && main->canvas()) main->canvas()->SetEnabled(state.range(0) != 0);
   for (auto _ : state)

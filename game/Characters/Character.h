@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/tween/Tween.h"
 #include "game/Characters/CharacterFeedback.h"
+#include "game/Pickups/PowerUpTaker.h"
 
 namespace sky {
 class GameObject;
@@ -35,11 +36,13 @@ struct CharacterArranger;
 class Collectible;
 class CraftPiece;
 class CraftableBridge;
+class KeyController;
 class LevelStage;
+class PowerUp;
 class RagdollController;
 class UnlockableSkin;
 
-class Character : public sky::Component {
+class Character : public sky::Component, public PowerUpTaker {
  public:
   enum class State : int32_t { IDLE = 0, RUNNING = 1, JUMPING = 2, FALLING = 3, NONE = 4 };
 
@@ -98,7 +101,7 @@ class Character : public sky::Component {
   virtual void OnBridgeDoorPassed(sky::Vector3 position) { (void)position; }
   virtual void OnAllBridgesBlocked() {}
   virtual void SetMovementComponentActive(bool active) { (void)active; }
-  virtual void MultiplySpeed(float factor) { (void)factor; }
+  void MultiplySpeed(float factor) override { (void)factor; }
 
   // ---- operations -------------------------------------------------------------------------------------
   [[nodiscard]] int GetCollectiblesCount() const;
@@ -119,8 +122,13 @@ class Character : public sky::Component {
   void Push(const char* trigger);
   [[nodiscard]] bool IsOnBridge() const;
   void CreateBang(sky::Vector3 position);
-  void AddExtraBlocks(int count, bool animate);
-  void SetCollectorScale(float scale);
+  void AddExtraBlocks(int count, bool animate) override;
+  void SetCollectorScale(float scale) override;
+  [[nodiscard]] sky::Component& TakerFigure() override { return *this; }
+  // Touched a power-up: it acts on this character (once).
+  void CollectPowerUp(PowerUp& powerUp);
+  // Touched a key: the player takes it, opponents leave it.
+  virtual void OnKeyTouched(KeyController& key) { (void)key; }
   void ExplodeCollectibles();
   void Rank(int rank, sky::Vector3 target);
   void SetState(State nextState, bool force = false);
@@ -179,6 +187,8 @@ class Character : public sky::Component {
   virtual void OnBuildingCapLifted() {}
   // Spent its last block on a piece at height `pieceY`.
   virtual void OnStackSpentOn(float pieceY) { (void)pieceY; }
+  // Takes a key that was not taken yet (with the pick-up haptic).
+  void TakeKey(KeyController& key);
   // The share of a knock's push the figure's bones get.
   [[nodiscard]] virtual float KnockImpulseScale() const { return 1; }
 

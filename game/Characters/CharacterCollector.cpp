@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "game/Blocks/Collectible.h"
 #include "game/Characters/Character.h"
+#include "game/Pickups/KeyController.h"
+#include "game/Pickups/PowerUp.h"
 
 namespace sky {
 
@@ -29,6 +31,10 @@ void CharacterCollector::Touch(sky::Collider& other) {
   // A block's trigger sits on its model, below the Collectible.
   if (Collectible* collectible = other.gameObject().GetComponentInParent<Collectible>()) {
     owner->Collect(*collectible);
+  } else if (PowerUp* powerUp = other.gameObject().GetComponentInParent<PowerUp>()) {
+    owner->CollectPowerUp(*powerUp);
+  } else if (KeyController* key = other.gameObject().GetComponentInParent<KeyController>()) {
+    if (!key->collected) owner->OnKeyTouched(*key);
   }
 }
 

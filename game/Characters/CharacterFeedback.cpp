@@ -51,4 +51,8 @@ void CharacterFeedback::OnKnock() {
   VibrationManager::Light();
 }
 
+void CharacterFeedback::OnPickUp() {
+  VibrationManager::Light();
+}
+
 }  // namespace sky

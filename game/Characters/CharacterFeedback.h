@@ -22,6 +22,8 @@ class CharacterFeedback {
   void OnDoorPassed();
   // Knocked somebody over, or was knocked over.
   void OnKnock();
+  // Took a power-up or a key.
+  void OnPickUp();
 
   [[nodiscard]] float CraftSoundPitch() const { return craftSoundPitch_; }
   [[nodiscard]] bool IsCrafting() const { return isCrafting_; }

@@ -16,6 +16,9 @@
 #include "game/Islands/LevelPool.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "game/Pickups/GemController.h"
+#include "game/Pickups/KeyController.h"
+#include "game/Pickups/PowerUp.h"
 #include "game/Race/RaceState.h"
 
 namespace sky {
@@ -53,6 +56,16 @@ void Character::SetCollectorScale(float scale) {
   if (collector) collector->transform().SetLocalScale({scale, scale, scale});
 }
 
+void Character::CollectPowerUp(PowerUp& powerUp) {
+  if (powerUp.HasActed()) return;
+  if (feedback_) feedback_->OnPickUp();
+  powerUp.DoAction(*this);
+}
+
+void Character::TakeKey(KeyController& key) {
+  if (key.Collect() && feedback_) feedback_->OnPickUp();
+}
+
 // ---- blocks -------------------------------------------------------------------------------------------
 
 void Character::Collect(Collectible& collectible) {
@@ -61,6 +74,8 @@ void Character::Collect(Collectible& collectible) {
   if (feedback_) feedback_->OnCollected();
   if (sky::detail::IsBonusLevel()) {
     collectible.SetCollected(color, CharacterColorManager::BONUS);
+    if (GemController* gem = collectible.gameObject().GetComponentInChildren<GemController>())
+      gem->OnCollect();
   } else {
     collectible.SetCollected(color);
   }

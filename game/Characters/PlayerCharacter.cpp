@@ -37,6 +37,7 @@
 #include "game/Flow/GameManager.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "game/Pickups/KeyController.h"
 #include "game/Race/RaceState.h"
 
 namespace sky {
@@ -378,6 +379,11 @@ void PlayerCharacter::SetMovementComponentActive(bool active) {
 
 void PlayerCharacter::MultiplySpeed(float factor) {
   powerUpSpeedCoefficient = factor < 0 ? 1 : factor;
+}
+
+// Keys are the player's: the chest room counts each one once.
+void PlayerCharacter::OnKeyTouched(KeyController& key) {
+  TakeKey(key);
 }
 
 // ---- props --------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class CharacterController;
 class NavMeshObstacle;
 
 class CameraController;
+class KeyController;
 class Ladder;
 
 namespace test {
@@ -62,6 +63,9 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   void OnAllBridgesBlocked() override;
   void SetMovementComponentActive(bool active) override;
   void MultiplySpeed(float factor) override;
+  void OnKeyTouched(KeyController& key) override;
+  // The running speed's factor a speed power-up sets (1 without one).
+  [[nodiscard]] float SpeedFactor() const { return powerUpSpeedCoefficient; }
 
   // ---- called by level props --------------------------------------------------------------------------
   void Jump(sky::Vector3 target);

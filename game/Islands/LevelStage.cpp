@@ -19,6 +19,7 @@
 #include "game/Islands/NotCollectiblePlace.h"
 #include "game/Islands/SpawnArea.h"
 #include "game/Looks/CharacterColorManager.h"
+#include "game/Pickups/PowerUp.h"
 #include "game/Race/RacePlayer.h"
 #include "game/Race/RaceState.h"
 
@@ -357,6 +358,8 @@ void LevelStage::GeneratePowerUp() {
   if (powerUp == nullptr) return;
   powerUp->transform().SetPositionAndRotation(pick->InitialPosition() + sky::Vector3(0, POWER_UP_HEIGHT, 0),
                                               sky::Quaternion::Euler(sky::Vector3(POWER_UP_TILT, 0, 0)));
+  // A pooled one may have been used in an earlier level: it is drawn and shown afresh.
+  if (PowerUp* fresh = powerUp->GetComponent<PowerUp>()) fresh->Init();
 }
 
 // ---- markers --------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string>
 
+#include "Framework/ChestRoom/KeyAvailability.h"
 #include "Framework/Core/CMath.h"
 #include "Framework/Core/CRandom.h"
 #include "Framework/Core/CSceneObject.h"
@@ -299,8 +300,10 @@ sky::Routine LevelGenerator::BakeRoutine() {
   }
   colors.resize(1 + race_.nonPlayers.size());
 
-  // The chest room decides whether a key hides in this level; without one there is none.
-  const int keyStage = -1;
+  // The chest room decides whether a key hides in this level, and on which stage.
+  const int keyStage = ChestRoom::IsKeyAvailable() && !race_.stages.empty()
+                           ? Utils::CRandom::Index(static_cast<int>(race_.stages.size()))
+                           : -1;
   for (size_t i = 0; i < race_.stages.size(); ++i)
     if (LevelStage* stage = race_.stages[i].Get()) stage->Init(static_cast<int>(i) == keyStage);
   firstStage->ShowColors(colors);

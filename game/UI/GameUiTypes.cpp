@@ -5,7 +5,6 @@
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/ExtraBlocksButton.h"
 #include "game/UI/InGameMenu.h"
-#include "game/UI/LevelEndPanel.h"
 #include "game/UI/TutorialTouch.h"
 #include "game/UI/UiManager.h"
 
@@ -19,7 +18,6 @@ void RegisterGameUiTypes() {
   RequireComponentType<SkipLevelButton>("SkipLevelButton");
   RequireComponentType<ExtraBlocksButton>("ExtraBlocksButton");
   RequireComponentType<BonusLevelGroup>("BonusLevelGroup");
-  RequireComponentType<LevelEndPanel>("LevelEndPanel");
   RequireComponentType<TutorialTouch>("TutorialTouch");
 }
 

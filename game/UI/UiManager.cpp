@@ -3,24 +3,32 @@
 #include <exception>
 #include <memory>
 
+#include "Framework/CommonUI/BonusWinMenu.h"
+#include "Framework/CommonUI/FailMenu.h"
+#include "Framework/CommonUI/GemGroup.h"
+#include "Framework/CommonUI/InventoryEffectsManager.h"
+#include "Framework/CommonUI/KeyGroup.h"
 #include "Framework/CommonUI/LevelNumberIndicator.h"
 #include "Framework/CommonUI/ProgressBar.h"
 #include "Framework/CommonUI/StartMenu.h"
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Flash.h"
 #include "Framework/Core/MessageBox.h"
 #include "Framework/Core/Singleton.h"
+#include "Framework/Core/UiFind.h"
 #include "Framework/Core/WaitOverlay.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/tween/Tweens.h"
+#include "game/Characters/Roster.h"
 #include "game/Flow/GameManager.h"
+#include "game/Pickups/KeyController.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
-#include "game/UI/LevelEndPanel.h"
 
 namespace sky {
 
@@ -55,6 +63,33 @@ void UiManager::Init() {
       this, [this](const Events::Progression::Fail& fail) { OnFail(fail); });
   EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
   ConnectGameManager();
+  ConnectWinMenus();
+  ConnectFailMenu();
+  // A key the player takes flies from where it stood into its slot.
+  KeyController::SetKeyPickedUpHook([](Vector3 worldPosition) {
+    if (InventoryEffectsManager* effects = InventoryEffectsManager::instance.Get())
+      effects->AddKey(worldPosition);
+  });
+}
+
+void UiManager::OnDestroy() {
+  if (instance.Get() == this) KeyController::SetKeyPickedUpHook(nullptr);
+  UiManagerBase::OnDestroy();
+}
+
+void UiManager::ConnectWinMenus() {
+  // The win screens ask for their rewarded ads through this manager, so one fake serves every screen.
+  Ref<UiManager> self(this);
+  auto request = [self](const std::string& zone, std::function<void()> onReward,
+                        std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  if (WinMenu* menu = Get<WinMenu>()) menu->links.requestRewardedAd = request;
+  if (BonusWinMenu* menu = Get<BonusWinMenu>()) menu->links.requestRewardedAd = request;
 }
 
 void UiManager::RegisterOperations() {
@@ -82,41 +117,33 @@ void UiManager::ConnectGameManager() {
   };
 }
 
+void UiManager::ConnectFailMenu() {
+  FailMenu* menu = Get<FailMenu>();
+  if (menu == nullptr) return;
+  Ref<UiManager> self(this);
+  menu->requestRewardedAd = [self](const std::string& zone, std::function<void()> onReward,
+                                   std::function<void()> onFailure) {
+    if (UiManager* ui = self.Get()) {
+      ui->RequestRewardedAd(zone, std::move(onReward), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure();
+    }
+  };
+  menu->isRewardedAdReady = [self] {
+    const UiManager* ui = self.Get();
+    return ui != nullptr && ui->IsRewardedAdReady();
+  };
+}
+
 // ---- rewarded ads ---------------------------------------------------------------------------------------
 
 void UiManager::RequestRewardedAd(const std::string& zone, std::function<void()> onReward,
                                   std::function<void()> onFailure) {
-  AdManager* ads = AdManager::instance.Get();
-  if (!requestRewardedAd && ads == nullptr) {
-    if (onFailure) onFailure();
-    return;
-  }
-  // A request that throws has answered neither way; its failure still runs, so that nothing waits on it
-  // (the skip button's slowed time comes back).
-  auto answered = std::make_shared<bool>(false);
-  auto reward = [answered, onReward = std::move(onReward)] {
-    *answered = true;
-    if (onReward) onReward();
-  };
-  auto failure = [answered, onFailure = std::move(onFailure)] {
-    *answered = true;
-    if (onFailure) onFailure();
-  };
-  try {
-    if (requestRewardedAd)
-      requestRewardedAd(zone, reward, failure);
-    else
-      ads->ShowRewardedAd(zone, reward, failure, this);
-  } catch (const std::exception& error) {
-    Log::Error(std::string("Rewarded ad \"") + zone + "\" failed: " + error.what(), this);
-    if (!*answered) failure();
-  }
+  sky::RequestRewardedAd(requestRewardedAd, zone, std::move(onReward), std::move(onFailure), this);
 }
 
 bool UiManager::IsRewardedAdReady() const {
-  if (isRewardedAdReady) return isRewardedAdReady();
-  const AdManager* ads = AdManager::instance.Get();
-  return ads != nullptr && ads->IsRewardedAdReady();
+  return sky::IsRewardedAdReady(isRewardedAdReady);
 }
 
 // ---- level life cycle -----------------------------------------------------------------------------------
@@ -124,16 +151,20 @@ bool UiManager::IsRewardedAdReady() const {
 void UiManager::OnLevelInit() {
   UiManagerBase::OnLevelInit();
   ConnectGameManager();
+  InitInventory();
   levelOver_ = false;
   const LevelManager* levels = LevelManager::instance.Get();
   wasChallenge_ = levels != nullptr && levels->isChallengeActivated;
   wasBonusLevel_ = !wasChallenge_ && levels != nullptr && levels->bonusActivated;
   if (wasChallenge_) {
+    HideKeyGroup();
     // The challenge start menu comes with the challenges; the bar still shows.
     if (hasProgressBar) Show<ProgressBar>(false, false);
     EventManager::Raise<Events::UI::WorldNoLongerOccluded>();
   } else if (wasBonusLevel_) {
     StartRoutine(BonusLabelRoutine());
+    ShowGemGroup();
+    HideKeyGroup();
   } else {
     // The road map is never due yet, so the start screen comes at once.
     OnRoadMapHide();
@@ -145,6 +176,62 @@ void UiManager::OnRoadMapHide() {
   ShowStartMenu(START_MENU_DELAY);
   Show<LevelNumberIndicator>();
   if (hasProgressBar) Show<ProgressBar>(false, false);
+  ShowGemGroup();
+  ShowKeyGroup();
+}
+
+// ---- inventory ------------------------------------------------------------------------------------------
+
+void UiManager::InitInventory() {
+  // Both stay up for the whole level, beside the screen stack, so they never hold back the first tap.
+  if (GameObject* inventory = FindUiObject(INVENTORY)) {
+    if (auto* element = inventory->GetComponent<UiElement>()) {
+      Ui::MakeVisible(element->group());
+    } else {
+      Ui::SetActive(*inventory, true);
+    }
+    Transform* gems = FindDescendant(inventory->transform(), "Gems");
+    Transform* keys = FindDescendant(inventory->transform(), "Keys");
+    gemGroup_ = gems ? gems->gameObject().GetComponent<GemGroup>() : nullptr;
+    keyGroup_ = keys ? keys->gameObject().GetComponent<KeyGroup>() : nullptr;
+  } else {
+    gemGroup_ = nullptr;
+    keyGroup_ = nullptr;
+  }
+  if (GameObject* effects = FindUiObject(INVENTORY_EFFECTS)) Ui::SetActive(*effects, true);
+  // Hidden whatever the flags: each moment of the level shows the ones it wants.
+  if (GemGroup* gems = gemGroup_.Get()) {
+    gems->Init();
+    gems->Hide();
+  }
+  if (KeyGroup* keys = keyGroup_.Get()) {
+    keys->Init();
+    keys->Hide();
+  }
+}
+
+GemGroup* UiManager::gemGroup() const {
+  return gemGroup_.Get();
+}
+
+KeyGroup* UiManager::keyGroup() const {
+  return keyGroup_.Get();
+}
+
+void UiManager::ShowGemGroup() {
+  if (GemGroup* gems = gemGroup_.Get(); gems && hasGemGroup && !gems->IsShowing()) gems->Show();
+}
+
+void UiManager::HideGemGroup() {
+  if (GemGroup* gems = gemGroup_.Get(); gems && hasGemGroup && gems->IsShowing()) gems->Hide();
+}
+
+void UiManager::ShowKeyGroup() {
+  if (KeyGroup* keys = keyGroup_.Get(); keys && hasKeyGroup && !keys->IsShowing()) keys->Show();
+}
+
+void UiManager::HideKeyGroup() {
+  if (KeyGroup* keys = keyGroup_.Get(); keys && hasKeyGroup && keys->IsShowing()) keys->Hide();
 }
 
 void UiManager::ShowStartMenu(float delay) {
@@ -190,17 +277,24 @@ void UiManager::OnWin(const Events::Progression::Win& win) {
 
 void UiManager::ShowWinMenu(const Events::Progression::Win& win) {
   if (hasProgressBar) Hide<ProgressBar>(true, false);
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(win));
+  Show<WinMenu>(true, true, 1, std::any(win));
   Hide<LevelNumberIndicator>();
+  if (!wasChallenge_) {
+    ShowGemGroup();
+    ShowKeyGroup();
+  }
 }
 
 void UiManager::ShowBonusWinMenu() {
-  Show(LEVEL_COMPLETE_PANEL, true, true, 1, std::any(Events::Progression::Win(0, false, 0)));
+  Show<BonusWinMenu>(true);
 }
 
 void UiManager::OnFail(const Events::Progression::Fail& fail) {
   Hide<InGameMenu>(true, false);
   Hide<LevelNumberIndicator>(true, false);
+  // Hidden whatever the flags.
+  if (KeyGroup* keys = keyGroup_.Get()) keys->Hide();
+  if (GemGroup* gems = gemGroup_.Get()) gems->Hide();
   StartRoutine(ShowFailMenuLater(fail));
 }
 
@@ -210,7 +304,7 @@ Routine UiManager::ShowFailMenuLater(Events::Progression::Fail fail) {
 }
 
 void UiManager::ShowFailMenu(const Events::Progression::Fail& fail) {
-  Show(LEVEL_FAILED_PANEL, true, true, 1, std::any(fail));
+  Show<FailMenu>(true, true, 1, std::any(fail));
 }
 
 void UiManager::OnRevive() {
@@ -218,7 +312,7 @@ void UiManager::OnRevive() {
     Show<InGameMenu>(true, false);
     Show<LevelNumberIndicator>();
   }
-  Hide(LEVEL_FAILED_PANEL, true);
+  Hide<FailMenu>(true);
 }
 
 void UiManager::ShowFlash() {
@@ -278,9 +372,13 @@ bool UiManager::CanStartGame() const {
 
 std::any UiManager::DefaultShowData(UiElement& element) {
   if (IsElementOfType<StartMenu>(&element)) return std::any(0.0f);
-  if (const auto* panel = dynamic_cast<const LevelEndPanel*>(&element)) {
-    if (panel->won) return std::any(Events::Progression::Win(100, false, 0));
-    return std::any(Events::Progression::Fail(0, false));
+  // A perfect win, so that every part of the win screen shows.
+  if (IsElementOfType<WinMenu>(&element))
+    return std::any(Events::Progression::Win(DEFAULT_WIN_REWARD, true, DEFAULT_PERFECT_REWARD));
+  // What a fall right now would show: how far the player got, with the right to revive.
+  if (IsElementOfType<FailMenu>(&element)) {
+    const RaceState* race = RaceState::Current();
+    return std::any(Events::Progression::Fail(race != nullptr ? PlayerProgress(*race) : 0, true));
   }
   return {};
 }

@@ -6,17 +6,21 @@
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
 // without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. Until the win and fail menus exist, the end of a level shows a plain
-// panel ("LevelCompletePanel", "LevelFailedPanel") whose button goes on to the next level.
+// cross-promotion ad are not shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus
+// level), a fail the fail menu; each asks for its rewarded ads through this manager.
 #include <any>
 #include <functional>
 #include <string>
 
 #include "Framework/Core/Events.h"
+#include "Framework/Core/RewardedAdRequest.h"
 #include "Framework/Core/UiManagerBase.h"
 #include "engine/core/Routine.h"
 
 namespace sky {
+
+class GemGroup;
+class KeyGroup;
 
 class UiManager : public UiManagerBase {
  public:
@@ -30,11 +34,11 @@ class UiManager : public UiManagerBase {
   static constexpr float FLASH_OPACITY = 0.75f;
   static constexpr float FLASH_SECONDS = 0.3f;
   static constexpr float AD_WAIT_FADE_SPEED = 2.5f;
-  static constexpr const char* LEVEL_COMPLETE_PANEL = "LevelCompletePanel";
-  static constexpr const char* LEVEL_FAILED_PANEL = "LevelFailedPanel";
-
-  using RewardedAdRequest = std::function<void(const std::string& zone, std::function<void()> onReward,
-                                               std::function<void()> onFailure)>;
+  static constexpr const char* INVENTORY = "Inventory";
+  static constexpr const char* INVENTORY_EFFECTS = "InventoryEffects";
+  // The win the console shows the win screen with.
+  static constexpr int DEFAULT_WIN_REWARD = 40;
+  static constexpr int DEFAULT_PERFECT_REWARD = 10;
 
   static Ref<UiManager> instance;
 
@@ -57,6 +61,9 @@ class UiManager : public UiManagerBase {
   [[nodiscard]] bool wasBonusLevel() const { return wasBonusLevel_; }
   [[nodiscard]] bool wasChallenge() const { return wasChallenge_; }
   [[nodiscard]] int challengeToShowAfterSceneLoad() const { return challengeToShowAfterSceneLoad_; }
+  // The counters of the inventory, found at each level initialisation; null without one.
+  [[nodiscard]] GemGroup* gemGroup() const;
+  [[nodiscard]] KeyGroup* keyGroup() const;
 
   void OnRoadMapHide();
   void ShowStartMenu(float delay = START_MENU_DELAY);
@@ -74,6 +81,8 @@ class UiManager : public UiManagerBase {
 
   [[nodiscard]] std::any DefaultShowData(UiElement& element) override;
 
+  void OnDestroy() override;
+
  protected:
   void Init() override;
   void OnLevelInit() override;
@@ -84,10 +93,21 @@ class UiManager : public UiManagerBase {
   void OnFail(const Events::Progression::Fail& fail);
   void OnRevive();
   void ConnectGameManager();
+  void ConnectWinMenus();
+  void ConnectFailMenu();
   void RegisterOperations();
   Routine ShowInGameMenuAfterStart();
   Routine ShowFailMenuLater(Events::Progression::Fail fail);
   Routine BonusLabelRoutine();
+  void InitInventory();
+  // Each only when the scene's flag says this HUD has that counter.
+  void ShowGemGroup();
+  void HideGemGroup();
+  void ShowKeyGroup();
+  void HideKeyGroup();
+
+  Ref<GemGroup> gemGroup_;
+  Ref<KeyGroup> keyGroup_;
 
   int challengeToShowAfterSceneLoad_ = -1;
   bool wasBonusLevel_ = false;

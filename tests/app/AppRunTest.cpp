@@ -107,8 +107,8 @@ TEST(AppRunTest, ConsoleOutputIsPrintedAndAnUnknownCommandSaysSo) {
   RunResult r =
       RunGame("--headless --frames 120 --cmd console.list --cmd ui.list --cmd nosuch.command" + folders);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  for (const char* line : {"\nconsole.list - Lists every console command\n", "\nLevelCompletePanel\n",
-                           "\nWaitOverlay\n", "\nunknown command\n"})
+  for (const char* line : {"\nconsole.list - Lists every console command\n", "\nWinMenu\n",
+                           "\nBonusWinMenu\n", "\nWaitOverlay\n", "\nunknown command\n"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << " in " << r.output;
 }
 

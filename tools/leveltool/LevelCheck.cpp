@@ -26,6 +26,11 @@ bool BoolField(const TreeComponent& component, const char* key, bool fallback) {
   return it != component.fields.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+int IntField(const TreeComponent& component, const char* key, int fallback) {
+  auto it = component.fields.find(key);
+  return it != component.fields.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
 std::string Point(sky::Vector3 p) {
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", double(p.x), double(p.y), double(p.z));
@@ -177,6 +182,7 @@ class Checker {
 
     std::vector<const TreeObject*> bridges, elevators, trampolines;
     stage.VisitDescendants([&](const TreeObject& object) {
+      if (object.Find("PowerUp")) CheckPowerUp(object, ground);
       if (object.Find("CraftableBridge")) bridges.push_back(&object);
       if (object.Find("Elevator")) elevators.push_back(&object);
       if (object.Find("Trampoline")) trampolines.push_back(&object);
@@ -339,6 +345,32 @@ class Checker {
                        (gap > 0 ? " above" : " below") + " the ground of " + island.name +
                        " beyond it (more than " + FormatMetres(BRIDGE_TOP_TOLERANCE) + ")");
     return false;
+  }
+
+  // A power-up floats over its stage's ground, within reach of a figure running under it, and a chosen one
+  // is one kind (a bonus of the game's sizes).
+  void CheckPowerUp(const TreeObject& powerUp, const std::vector<GroundBox>& ground) {
+    const sky::Vector3 at = powerUp.WorldPosition();
+    bool over = false;
+    for (const GroundBox& box : ground)
+      if (box.ContainsXZ(at) && at.y >= box.TopY() && at.y - box.TopY() <= POWER_UP_MAX_HEIGHT) over = true;
+    if (!over)
+      Problem(powerUp, "floats over no ground of its stage within " + FormatMetres(POWER_UP_MAX_HEIGHT) +
+                           " below it, at " + Point(at));
+    const TreeComponent& component = *powerUp.Find("PowerUp");
+    if (BoolField(component, "randomKind", true)) return;
+    const int kinds = int(BoolField(component, "isMagnet", false)) +
+                      int(BoolField(component, "isSpeed", false)) +
+                      int(BoolField(component, "isBonus", false));
+    if (kinds != 1) {
+      Problem(powerUp, "is not random (randomKind false) but has " + std::to_string(kinds) +
+                           " kinds; it needs one of isMagnet, isSpeed, isBonus");
+      return;
+    }
+    const int count = IntField(component, "bonusCount", 0);
+    if (BoolField(component, "isBonus", false) && count != SMALL_BONUS && count != LARGE_BONUS)
+      Problem(powerUp, "is a bonus of " + std::to_string(count) + " blocks; a bonus gives " +
+                           std::to_string(SMALL_BONUS) + " or " + std::to_string(LARGE_BONUS));
   }
 
   // The cabin's top ("End") must open onto the next island's ground.

@@ -108,6 +108,17 @@ constexpr float SLIDE_STEP_WIDTH = 2.0f;
 constexpr float SLIDE_RUN = 7.5f;
 constexpr float SLIDE_RUNOUT_WIDTH = 2.4f;
 constexpr const char* SPINNER_TEMPLATE = "Props/RotatingBlock";
+
+// A power-up floats POWER_UP_HEIGHT above the ground, tilted towards the camera as the game's own are; it
+// claims a square of ground around it (its trigger's reach and room to run through it).
+constexpr const char* POWER_UP_TEMPLATE = "Pickups/PowerUp";
+constexpr float POWER_UP_HEIGHT = 1.0f;
+constexpr float POWER_UP_TILT = 35.0f;  // degrees about x
+constexpr float POWER_UP_HALF_SIZE = 0.8f;
+// The check's limit: higher than this over the ground, nobody running under a power-up touches it.
+constexpr float POWER_UP_MAX_HEIGHT = 1.5f;
+// Nearer than this to the dummy, a figure taking the power-up is knocked over.
+constexpr float POWER_UP_DUMMY_CLEARANCE = 2.0f;
 constexpr float SPINNER_REACH = 2.0f;      // half the arm
 constexpr float SPINNER_CLEARANCE = 0.5f;  // from the island's edge
 constexpr const char* WATER_TEMPLATE = "Props/Water";

@@ -33,6 +33,7 @@ const std::vector<Keyword>& Keywords() {
       {"dummy", {"x", "z"}, {}},
       {"decoration", {"x", "z"}, {}},
       {"notcollectible", {"x", "z", "width", "depth"}, {}},
+      {"powerup", {"x", "z", "kind", "count"}, {}},
       {"podium", {"width", "depth", "x"}, {}},
   };
   return keywords;
@@ -238,6 +239,7 @@ class DescriptionReader {
     if (statementKind->keyword == "slide") ReadPoint(statement, level_.stages.back().slides);
     if (statementKind->keyword == "spinner") ReadSpinner(statement);
     if (statementKind->keyword == "water") ReadWater(statement);
+    if (statementKind->keyword == "powerup") ReadPowerUp(statement);
   }
 
   // The description read so far; the caller discards it when anything was reported.
@@ -266,8 +268,9 @@ class DescriptionReader {
     }
     sawAnything_ = true;
     if (sawPodium_) return statement.Fail("nothing may follow the \"podium\" line");
-    static constexpr std::string_view STAGE_KEYWORDS[] = {"bridge",   "dummy", "decoration", "notcollectible",
-                                                          "elevator", "slide", "spinner",    "trampoline"};
+    static constexpr std::string_view STAGE_KEYWORDS[] = {"bridge",         "dummy",      "decoration",
+                                                          "notcollectible", "elevator",   "slide",
+                                                          "spinner",        "trampoline", "powerup"};
     bool belongsToStage =
         std::find(std::begin(STAGE_KEYWORDS), std::end(STAGE_KEYWORDS), keyword) != std::end(STAGE_KEYWORDS);
     if (belongsToStage && level_.stages.empty())
@@ -372,6 +375,36 @@ class DescriptionReader {
     ok = s.Number("y", -MAX_OFFSET, MAX_OFFSET, false, 0, spinner.y) && ok;
     ok = s.Number("period", MIN_SPIN_PERIOD, MAX_SPIN_PERIOD, false, spinner.period, spinner.period) && ok;
     if (ok) level_.stages.back().spinners.push_back(spinner);
+  }
+
+  void ReadPowerUp(Statement& s) {
+    std::optional<PointDescription> point = Point(s);
+    PowerUpDescription powerUp;
+    std::string kind;
+    bool ok = point.has_value();
+    if (s.Choice("kind", {"random", "magnet", "speed", "bonus"}, "random", kind)) {
+      powerUp.kind = kind == "magnet"  ? PowerUpKind::MAGNET
+                     : kind == "speed" ? PowerUpKind::SPEED
+                     : kind == "bonus" ? PowerUpKind::BONUS
+                                       : PowerUpKind::RANDOM;
+    } else {
+      ok = false;
+    }
+    if (s.Has("count")) {
+      if (powerUp.kind != PowerUpKind::BONUS) {
+        ok = s.Fail("\"count\" needs kind=bonus");
+      } else if (!s.Integer("count", SMALL_BONUS, LARGE_BONUS, powerUp.bonusCount)) {
+        ok = false;
+      } else if (powerUp.bonusCount != SMALL_BONUS && powerUp.bonusCount != LARGE_BONUS) {
+        ok = s.Fail("\"count\" must be " + std::to_string(SMALL_BONUS) + " or " +
+                    std::to_string(LARGE_BONUS) + ", not " + std::to_string(powerUp.bonusCount));
+      }
+    }
+    if (!ok) return;
+    powerUp.line = point->line;
+    powerUp.x = point->x;
+    powerUp.z = point->z;
+    level_.stages.back().powerUps.push_back(powerUp);
   }
 
   void ReadWater(Statement& s) {

@@ -16,14 +16,16 @@
 //   dummy x=0 z=1                         # the spinning obstacle (at most one a stage)
 //   decoration x=-6 z=-5                  # a decoration point
 //   notcollectible x=0 z=2 width=4 depth=2  # a paved patch where no block is laid out
+//   powerup x=2 z=-3 kind=speed            # a power-up floating there: magnet, speed, bonus or random
+//   powerup x=-2 z=0 kind=bonus count=10   # a bonus gives 5 blocks, or 10
 //   stage width=14 depth=12 climb=3 x=2   # the next island, its centre 2 m to the right
 //   ...
 //   podium width=12 depth=10              # last: the finish the last stage's bridges lead to
 //   water                                 # anywhere after "level": the sea under the islands
 //
-// bridge, elevator, trampoline, slide, spinner, dummy, decoration and notcollectible lines belong to the
-// stage line above them. x and z of markers are measured from the stage's centre. The player may leave a
-// stage by a bridge, an elevator or a trampoline, so the next stage takes one character for each of them.
+// bridge, elevator, trampoline, slide, spinner, dummy, decoration, notcollectible and powerup lines belong
+// to the stage line above them. x and z of markers are measured from the stage's centre. The player may leave
+// a stage by a bridge, an elevator or a trampoline, so the next stage takes one character for each of them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,19 @@ struct AreaDescription {
   float x = 0, z = 0, width = 0, depth = 0;
 };
 
+enum class PowerUpKind { RANDOM, MAGNET, SPEED, BONUS };
+
+// The blocks a bonus power-up gives: the game's two sizes.
+constexpr int SMALL_BONUS = 5;
+constexpr int LARGE_BONUS = 10;
+
+struct PowerUpDescription {
+  int line = 0;
+  float x = 0, z = 0;
+  PowerUpKind kind = PowerUpKind::RANDOM;  // random: the game draws one when the level starts
+  int bonusCount = SMALL_BONUS;            // for a bonus
+};
+
 struct SpinnerDescription {
   int line = 0;
   float x = 0, y = 0, z = 0;
@@ -71,6 +86,7 @@ struct StageDescription {
   std::vector<PointDescription> trampolines;
   std::vector<PointDescription> slides;
   std::vector<SpinnerDescription> spinners;
+  std::vector<PowerUpDescription> powerUps;
 
   // The ways the player can leave the stage onwards, which is how many characters the next stage takes.
   [[nodiscard]] int WaysOn() const {

@@ -99,6 +99,7 @@ class Layouter {
       PlaceTrampolines(stage, described, last);
       PlaceSlides(stage, described);
       PlaceSpinners(stage, described);
+      PlacePowerUps(stage, described);
       PlaceMarkers(stage, described, i == 0);
       inputs = described.WaysOn();
       top += described.climb;
@@ -374,6 +375,28 @@ class Layouter {
       if (std::fabs(d.x) < outX)
         Fail(d.line, "the spinner must turn beside the island (|x| at least " + FormatMetres(outX) + ")");
       stage.spinners.push_back({.line = d.line, .position = {d.x, d.y, d.z}, .period = d.period});
+    }
+  }
+
+  // A power-up stands on the island, clear of every bridge and prop, and out of the dummy's reach.
+  void PlacePowerUps(StageLayout& stage, const StageDescription& described) {
+    const IslandLayout& island = stage.island;
+    for (const PowerUpDescription& d : described.powerUps) {
+      if (!Inside(island, d.x, d.z, POWER_UP_HALF_SIZE, POWER_UP_HALF_SIZE)) {
+        Fail(d.line, "the power-up is off the stage");
+        continue;
+      }
+      if (described.dummy &&
+          std::hypot(d.x - described.dummy->x, d.z - described.dummy->z) < POWER_UP_DUMMY_CLEARANCE) {
+        Fail(d.line, "the power-up is within " + FormatMetres(POWER_UP_DUMMY_CLEARANCE) +
+                         " of the dummy (line " + std::to_string(described.dummy->line) + ")");
+        continue;
+      }
+      if (!ClaimStrip(Square(island.origin + sky::Vector3{d.x, 0, d.z}, POWER_UP_HALF_SIZE), d.line,
+                      "power-up", "the power-up"))
+        continue;
+      stage.powerUps.push_back(
+          {.line = d.line, .position = {d.x, 0, d.z}, .kind = d.kind, .bonusCount = d.bonusCount});
     }
   }
 

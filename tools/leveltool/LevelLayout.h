@@ -78,6 +78,13 @@ struct SlideLayout {
   sky::Vector3 deck;  // centre of the deck's footprint, in the stage's frame
 };
 
+struct PowerUpLayout {
+  int line = 0;
+  sky::Vector3 position;  // on the ground under it, in the stage's frame
+  PowerUpKind kind = PowerUpKind::RANDOM;
+  int bonusCount = 0;
+};
+
 struct SpinnerLayout {
   int line = 0;
   sky::Vector3 position;  // in the stage's frame
@@ -109,6 +116,7 @@ struct StageLayout {
   std::vector<TrampolineLayout> trampolines;
   std::vector<SlideLayout> slides;
   std::vector<SpinnerLayout> spinners;
+  std::vector<PowerUpLayout> powerUps;
   int blockCells = 0;  // grid positions that get a block
 };
 

@@ -338,6 +338,22 @@ Json Spinner(const SpinnerLayout& spinner, int number) {
   return object;
 }
 
+// A random one keeps the template's own draw at level start; a chosen one is written out.
+Json PowerUpAt(const PowerUpLayout& powerUp, int number) {
+  Json object = Placed(POWER_UP_TEMPLATE, "PowerUp" + std::to_string(number),
+                       powerUp.position + sky::Vector3{0, POWER_UP_HEIGHT, 0});
+  object["rotation"] = Json::array({POWER_UP_TILT, 0, 0});
+  if (powerUp.kind == PowerUpKind::RANDOM) return object;
+  const bool bonus = powerUp.kind == PowerUpKind::BONUS;
+  object["overrides"] =
+      Json{{"components", Json{{"PowerUp", Json{{"randomKind", false},
+                                                {"isMagnet", powerUp.kind == PowerUpKind::MAGNET},
+                                                {"isSpeed", powerUp.kind == PowerUpKind::SPEED},
+                                                {"isBonus", bonus},
+                                                {"bonusCount", bonus ? powerUp.bonusCount : 0}}}}}};
+  return object;
+}
+
 Json Stage(const StageLayout& stage) {
   Json object = Object(stage.name);
   object["position"] = Vec(stage.island.origin);
@@ -380,6 +396,8 @@ Json Stage(const StageLayout& stage) {
     children.push_back(SlideAt(stage.slides[i], int(i + 1)));
   for (size_t i = 0; i < stage.spinners.size(); ++i)
     children.push_back(Spinner(stage.spinners[i], int(i + 1)));
+  for (size_t i = 0; i < stage.powerUps.size(); ++i)
+    children.push_back(PowerUpAt(stage.powerUps[i], int(i + 1)));
   object["children"] = children;
   return object;
 }

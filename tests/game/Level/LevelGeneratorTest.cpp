@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/ChestRoom/KeyAvailability.h"
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Progression/LevelManager.h"
 #include "Framework/Progression/ProgressionConfig.h"
@@ -203,6 +204,31 @@ TEST_F(LevelGeneratorTest, FewerSpawnPlacesThanInputsPlaceOneCharacterPerPlaceWi
   for (const sky::Ref<Collectible>& collectible : generator->GetStage(0)->collectibles)
     revealed += collectible->colorInit;
   EXPECT_EQ(revealed, 2 * (15 / 3));
+}
+
+// The chest room answers whether a key hides in a level; until it does, none does.
+TEST_F(LevelGeneratorTest, AKeyTakesThePlaceOfOneBlockOnOneStageOnlyWhenTheChestRoomHasOne) {
+  auto keysIn = [this](const LevelStage& stage) {
+    int keys = 0;
+    for (const sky::Transform* child : stage.transform().children())
+      keys += child->gameObject().name() == "Key" && child->gameObject().activeSelf() ? 1 : 0;
+    return keys;
+  };
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  const size_t blocksWithout =
+      generator->GetStage(0)->collectibles.size() + generator->GetStage(1)->collectibles.size();
+  EXPECT_EQ(keysIn(*generator->GetStage(0)) + keysIn(*generator->GetStage(1)), 0);
+
+  ChestRoom::SetKeyAvailableQuery([] { return true; });
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  ChestRoom::SetKeyAvailableQuery(nullptr);
+  EXPECT_EQ(keysIn(*generator->GetStage(0)) + keysIn(*generator->GetStage(1)), 1);
+  const size_t blocksWith =
+      generator->GetStage(0)->collectibles.size() + generator->GetStage(1)->collectibles.size();
+  EXPECT_EQ(blocksWith + 1, blocksWithout) << "the key stands in place of a block";
+
+  ASSERT_TRUE(BuildLevel(LevelType::COMMON, 1)) << log.Dump();
+  EXPECT_EQ(keysIn(*generator->GetStage(0)) + keysIn(*generator->GetStage(1)), 0) << "an empty answer is no";
 }
 
 TEST_F(LevelGeneratorTest, PooledObjectsGoBackToThePoolWhenTheLevelIsReplaced) {

@@ -1,12 +1,15 @@
-// The game's HUD on the real scenes: the start screen, the in-level buttons, the end panels and the named
-// operations other modules use, all driven through taps as a player would.
+// The game's HUD on the real scenes: the start screen, the in-level buttons, the win screens, the fail panel
+// and the named operations other modules use, all driven through taps as a player would.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Framework/CommonUI/VerbalReward.h"
+#include "Framework/CommonUI/WinMenu.h"
+#include "Framework/Core/App.h"
 #include "Framework/Core/DebugConsole.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
@@ -14,6 +17,7 @@
 #include "Framework/Core/SceneTransitionManager.h"
 #include "Framework/Core/UiFind.h"
 #include "Framework/Core/WaitOverlay.h"
+#include "Framework/Progression/GemManager.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -95,38 +99,140 @@ TEST_F(UiManagerTest, AReadyLevelShowsTheStartScreenAndATapOutsideTheUiStartsIt)
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 
-TEST_F(UiManagerTest, AWinShowsTheCompletePanelWhoseButtonGoesOnToTheNextLevel) {
+TEST_F(UiManagerTest, AWinShowsTheWinMenuWhoseNoThanksPaysTheRewardAndGoesOnToTheNextLevel) {
+  const int gemsBefore = GemManager::instance->GetGemCount();
+  std::vector<std::string> zones;
+  ui->requestRewardedAd = [&](const std::string& zone, std::function<void()>,
+                              std::function<void()> onFailure) {
+    zones.push_back(zone);
+    onFailure();
+  };
   StartLevel();
   DebugConsole::Execute("progression.win");
   app.StepFrames(2);
   EXPECT_TRUE(Shown("Flash"));
-  EXPECT_TRUE(Shown("LevelCompletePanel"));
-  EXPECT_FALSE(Shown("LevelFailedPanel"));
+  EXPECT_TRUE(Shown("WinMenu"));
+  EXPECT_FALSE(Shown("FailMenu"));
   app.StepSeconds(0.5f);
   EXPECT_FALSE(Shown("Flash")) << "the flash fades in 0.3 s";
-  app.StepSeconds(2);
+  EXPECT_FALSE(Shown("LevelNumberIndicator"));
+  app.StepSeconds(1);
   EXPECT_EQ(GameManager::CurrentState(), State::WON) << "a tap elsewhere no longer restarts";
   app.Tap(OFF_THE_PANEL);
-  app.StepSeconds(1);
+  app.StepSeconds(0.5f);
   EXPECT_EQ(GameManager::CurrentState(), State::WON);
+  auto* number = sky::FindDescendant(ui->FindUiObject("WinMenu")->transform(), "Banner/Texts/LevelNumber");
+  EXPECT_EQ(number->gameObject().GetComponent<sky::ui::Text>()->text, "1") << "the level just won";
 
-  ASSERT_TRUE(TapButton("ContinueButton"));
+  // The claim goes through this manager's rewarded ads; a failed ad leaves the screen as it was.
+  ASSERT_TRUE(TapButton("ClaimButton"));
+  EXPECT_EQ(zones, (std::vector<std::string>{"level-reward-multiplier"}));
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore);
+  ASSERT_TRUE(TapButton("ClaimNoThanksButton"));
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore + 100);
   ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
   EXPECT_EQ(LevelManager::instance->commonLevelNumber, 2);
   app.StepSeconds(1);
   EXPECT_TRUE(Shown("StartMenu"));
-  EXPECT_FALSE(Shown("LevelCompletePanel"));
+  EXPECT_FALSE(Shown("WinMenu"));
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 
-TEST_F(UiManagerTest, AFailShowsTheFailedPanelAMomentLater) {
+TEST_F(UiManagerTest, AClaimedMultiplierPaysTheRewardTimesThePointersMultiplier) {
+  const int gemsBefore = GemManager::instance->GetGemCount();
+  ui->requestRewardedAd = [](const std::string&, std::function<void()> onReward, std::function<void()>) {
+    onReward();
+  };
   StartLevel();
+  DebugConsole::Execute("progression.win");
+  ASSERT_TRUE(TapButton("ClaimButton"));
+  const auto* menu = ui->Get<sky::WinMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->adRewardClaimed());
+  EXPECT_GE(menu->oscillatorMultiplier(), 2);
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore + 100 * menu->oscillatorMultiplier());
+  ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
+  EXPECT_EQ(LevelManager::instance->commonLevelNumber, 2);
+}
+
+// The game has no bonus templates yet, so the bonus win is the manager's own operation on a common level.
+TEST_F(UiManagerTest, TheBonusWinMenuClaimPaysTenTimesTheCollectedGemsAndGoesOn) {
+  std::vector<std::string> zones;
+  ui->requestRewardedAd = [&](const std::string& zone, std::function<void()> onReward,
+                              std::function<void()>) {
+    zones.push_back(zone);
+    onReward();
+  };
+  StartLevel();
+  GemManager::instance->currentLevelGemsCollected = 12;
+  const int gemsBefore = GemManager::instance->GetGemCount();
+  ui->ShowBonusWinMenu();
+  app.StepFrames(2);
+  EXPECT_TRUE(Shown("BonusWinMenu"));
+  EXPECT_FALSE(Shown("WinMenu"));
+  ASSERT_TRUE(TapButton("ClaimButton"));
+  EXPECT_EQ(zones, (std::vector<std::string>{"bonus-level"}));
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore + 108);
+  ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
+  app.StepSeconds(1);
+  EXPECT_FALSE(Shown("BonusWinMenu"));
+  EXPECT_TRUE(NoErrors()) << app.log().Dump();
+}
+
+// Each way on from the win screens is a button the bot finds by its name once it is at rest.
+TEST_F(UiManagerTest, EveryWayOnFromTheWinScreensIsAButtonATapFinds) {
+  const std::shared_ptr<const sky::AppConfig> shipped = sky::App::currentConfig;
+  const struct {
+    const char* button;
+    bool adsOn;
+    int reward;
+    bool bonus;
+  } cases[] = {
+      {"NextButton", true, 0, false}, {"RewardButton", false, 20, false}, {"NoThanksButton", true, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto config = std::make_shared<sky::AppConfig>(shipped ? *shipped : sky::AppConfig{});
+    config->ads = c.adsOn;
+    sky::App::currentConfig = config;
+    StartLevel();
+    if (c.bonus) {
+      ui->ShowBonusWinMenu();
+      app.StepSeconds(3);  // "no thanks" comes 3 s after the claim button
+    } else {
+      ui->ShowWinMenu(Events::Progression::Win(c.reward, false, 0));
+    }
+    ASSERT_TRUE(TapButton(c.button));
+    ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
+    sky::App::currentConfig = shipped;
+    app.StepSeconds(1);
+  }
+  EXPECT_TRUE(NoErrors()) << app.log().Dump();
+}
+
+TEST_F(UiManagerTest, AFailShowsTheFailMenuAMomentLaterAndARevivePutsTheButtonsBack) {
+  ui->isRewardedAdReady = [] { return true; };
+  ui->requestRewardedAd = [](const std::string&, std::function<void()> onReward, std::function<void()>) {
+    onReward();
+  };
+  StartLevel();
+  app.StepSeconds(1);
+  ASSERT_TRUE(Shown("InGameMenu"));
   DebugConsole::Execute("progression.fail");
   app.StepSeconds(0.5f);
-  EXPECT_FALSE(Shown("LevelFailedPanel"));
+  EXPECT_FALSE(Shown("FailMenu"));
+  EXPECT_FALSE(Shown("InGameMenu"));
   app.StepSeconds(0.2f);
-  EXPECT_TRUE(Shown("LevelFailedPanel"));
-  ASSERT_TRUE(TapButton("ContinueButton"));
+  EXPECT_TRUE(Shown("FailMenu"));
+  ASSERT_TRUE(TapButton("SecondChanceButton"));
+  EXPECT_EQ(GameManager::CurrentState(), State::PLAYING);
+  app.StepSeconds(0.5f);
+  EXPECT_FALSE(Shown("FailMenu"));
+  EXPECT_TRUE(Shown("InGameMenu"));
+  EXPECT_TRUE(Shown("LevelNumberIndicator"));
+
+  DebugConsole::Execute("progression.fail");
+  app.StepSeconds(1);
+  ASSERT_TRUE(TapButton("DeclineButton"));
   ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
   EXPECT_EQ(LevelManager::instance->commonLevelNumber, 1) << "a failed level is played again";
 }
@@ -228,12 +334,16 @@ TEST_F(UiManagerTest, PraiseShowsAWordOfItsTierAndTierThreeShowsNone) {
 }
 
 TEST_F(UiManagerTest, TheConsoleOpensAScreenThatNeedsDataWithADefault) {
-  DebugConsole::Execute("ui.show LevelFailedPanel");
-  app.StepSeconds(1);
-  EXPECT_TRUE(Shown("LevelFailedPanel"));
-  DebugConsole::Execute("ui.hide LevelFailedPanel");
-  app.StepSeconds(0.5f);
-  EXPECT_FALSE(Shown("LevelFailedPanel"));
+  for (const char* screen : {"FailMenu", "WinMenu", "BonusWinMenu"}) {
+    DebugConsole::Execute(std::string("ui.show ") + screen);
+    app.StepSeconds(1);
+    EXPECT_TRUE(Shown(screen)) << screen;
+    DebugConsole::Execute(std::string("ui.hide ") + screen);
+    app.StepSeconds(0.5f);
+    EXPECT_FALSE(Shown(screen)) << screen;
+  }
+  const auto* menu = ui->Get<sky::WinMenu>();
+  EXPECT_EQ(menu->levelRewardGems(), UiManager::DEFAULT_WIN_REWARD + UiManager::DEFAULT_PERFECT_REWARD);
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 

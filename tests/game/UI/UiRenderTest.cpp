@@ -1,6 +1,6 @@
 // Each family of screens drawn by the real game in a 576 × 1280 window (under Xvfb in CI): the screenshot's
-// pixels show the HUD pill with its label, the end panel's button and the message box's button in their
-// colours, where the templates put them.
+// pixels show the HUD pill with its label, the win screen's claim button and multiplier bar, the fail menu's
+// banner and the message box's button in their colours, where the templates put them.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -82,17 +82,39 @@ TEST_F(UiRenderTest, TheHudLabelIsADarkPillWithItsTextInside) {
   EXPECT_TRUE(HasTextIn(p, 200, 55, 380, 97));
 }
 
-TEST_F(UiRenderTest, TheEndPanelsButtonIsGreenAndItsCaptionWhite) {
-  Picture p = Shoot("LevelCompletePanel");
+bool IsRed(Rgb c) {
+  return c.r > 180 && c.r > c.g + 80 && c.r > c.b + 60;
+}
+bool IsYellow(Rgb c) {
+  return c.r > 200 && c.g > 160 && c.b < 120;
+}
+
+TEST_F(UiRenderTest, TheWinMenusClaimButtonIsGreenUnderABarOfColouredMultiplierZones) {
+  Picture p = Shoot("WinMenu");
   ASSERT_EQ(p.width, WIDTH);
-  // The panel's centre is 620 px from the top; the button 176 below it, 340 × 104.
-  const Rgb face = p.At(140, 812);
+  // The claim button, 390 × 124, is 275 below the centre; its caption is white.
+  const Rgb face = p.At(130, 960);
   EXPECT_GT(face.g, face.r + 60) << face.r << "," << face.g << "," << face.b;
   EXPECT_GT(face.g, face.b + 40);
-  const Rgb panel = p.At(70, 700);
-  EXPECT_LT(panel.r, 60);
-  EXPECT_GT(panel.b, panel.g);
-  EXPECT_TRUE(HasTextIn(p, 220, 770, 440, 820)) << "the caption";
+  EXPECT_TRUE(HasTextIn(p, 200, 885, 330, 945)) << "the gems on the claim button";
+  // The bar is 125 below the centre: x2 zones red at both ends, x4 zones yellow between; the swinging
+  // pointer covers at most one of each pair.
+  EXPECT_TRUE(IsRed(p.At(288 - 190, 781)) || IsRed(p.At(288 + 190, 781)));
+  EXPECT_TRUE(IsYellow(p.At(288 - 50, 781)) || IsYellow(p.At(288 + 50, 781)));
+}
+
+TEST_F(UiRenderTest, TheFailMenuHasACoralBannerAndItsRestartTextWhite) {
+  Picture p = Shoot("FailMenu");
+  ASSERT_EQ(p.width, WIDTH);
+  // The ribbon is 460 × 190 around (288, 335), its title in white glyphs; "Tap to restart" 164 above the
+  // bottom. Just after start-up no rewarded ad is ready, so the second chance stays away.
+  const Rgb ribbon = p.At(110, 400);
+  EXPECT_GT(ribbon.r, ribbon.g + 90) << ribbon.r << "," << ribbon.g << "," << ribbon.b;
+  EXPECT_GT(ribbon.r, ribbon.b + 70);
+  EXPECT_TRUE(HasTextIn(p, 180, 260, 400, 420)) << "\"Level Failed\"";
+  EXPECT_TRUE(HasTextIn(p, 160, 1090, 450, 1140)) << "\"Tap to restart\"";
+  const Rgb heart = p.At(262, 800);  // the second chance's red heart, when it is offered
+  EXPECT_LT(heart.r, heart.g + 60) << "no second chance: " << heart.r << "," << heart.g << "," << heart.b;
 }
 
 TEST_F(UiRenderTest, TheMessageBoxButtonIsBlue) {

@@ -92,7 +92,7 @@ TEST(LevelDescriptionTest, NamesTheLineOfEveryMistake) {
   const std::vector<BadCase> cases = {
       {"unknown statement", With("bridgee x=1"),
        "M.level:3: unknown statement \"bridgee\" (statements: level, stage, bridge, elevator, trampoline, "
-       "slide, spinner, water, dummy, decoration, notcollectible, podium)"},
+       "slide, spinner, water, dummy, decoration, notcollectible, powerup, podium)"},
       {"unknown key", With("bridge y=1"),
        "M.level:3: unknown key \"y\" for \"bridge\" (it takes x, dir, angle, canreturn, playeronly, ladder)"},
       {"unknown flag", With("bridge x=1 fast"),

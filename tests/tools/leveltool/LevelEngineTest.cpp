@@ -31,9 +31,12 @@
 #include "game/Islands/LevelPool.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/Podium.h"
+#include "game/Pickups/PowerUp.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameData.h"
 #include "tools/leveltool/LevelCheck.h"
+#include "tools/leveltool/LevelLayout.h"
+#include "tools/leveltool/LevelTemplateWriter.h"
 #include "tools/leveltool/TemplateTree.h"
 
 namespace sky::leveltool {
@@ -139,6 +142,47 @@ TEST_P(LevelEngineTest, LoadsLaysOutItsBlocksAndCanBeWalked) {
 
 INSTANTIATE_TEST_SUITE_P(CommittedMaps, LevelEngineTest, ::testing::ValuesIn(CommittedMaps()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Power-ups a description places come out of the game's loader as the kinds it names, without an error.
+using PowerUpEngineTest = LevelEngineTest;
+
+TEST_F(PowerUpEngineTest, PlacedPowerUpsLoadAsTheKindsTheDescriptionNames) {
+  const char* text = R"(level name=PowerUps characters=1
+stage width=16 depth=14 climb=3
+bridge x=-4
+powerup x=-4 z=-3 kind=magnet
+powerup x=-1 z=-3 kind=speed
+powerup x=2 z=-3 kind=bonus count=10
+powerup x=5 z=-3
+stage width=16 depth=12 climb=3
+bridge x=0
+podium
+)";
+  std::vector<std::string> errors;
+  std::optional<LevelDescription> description = ParseLevelDescription(text, "PowerUps.level", errors);
+  ASSERT_TRUE(description) << errors.front();
+  std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
+  ASSERT_TRUE(layout) << errors.front();
+  auto loaded = sky::Resources::LoadFromText(LevelTemplateText(*layout), "Test/PowerUps");
+  ASSERT_NE(loaded, nullptr) << Errors(log);
+  sky::GameObject* level = sky::Resources::Instantiate(sky::TemplateRef(loaded));
+  ASSERT_NE(level, nullptr) << Errors(log);
+  engine.StepFrames(2);
+  EXPECT_EQ(Errors(log), "");
+
+  std::vector<PowerUp*> powerUps = level->GetComponentsInChildren<PowerUp>();
+  ASSERT_EQ(powerUps.size(), 4u);
+  EXPECT_TRUE(powerUps[0]->isMagnet && powerUps[0]->magnetObject->activeSelf());
+  EXPECT_TRUE(powerUps[1]->isSpeed && powerUps[1]->speedObject->activeSelf());
+  EXPECT_TRUE(powerUps[2]->isBonus && powerUps[2]->bonusObject->activeSelf());
+  EXPECT_EQ(powerUps[2]->bonusCount, 10);
+  EXPECT_EQ(powerUps[3]->isMagnet + powerUps[3]->isSpeed + powerUps[3]->isBonus, 1) << "drawn at start";
+  for (PowerUp* powerUp : powerUps) {
+    ASSERT_NE(powerUp->Model(), nullptr);
+    EXPECT_TRUE(powerUp->Model()->activeSelf());
+    EXPECT_FALSE(powerUp->HasActed());
+  }
+}
 
 }  // namespace
 }  // namespace sky::leveltool

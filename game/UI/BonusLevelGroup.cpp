@@ -1,0 +1,11 @@
+#include "game/UI/BonusLevelGroup.h"
+
+#include "engine/data/Registry.h"
+
+namespace sky {
+
+SKY_COMPONENT(BonusLevelGroup, "BonusLevelGroup") {
+  fields.Inherit<UiElement>();
+}
+
+}  // namespace sky
