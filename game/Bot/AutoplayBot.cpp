@@ -101,7 +101,6 @@ void AutoplayBot::Start() {
 void AutoplayBot::OnPreInit() {
   startTapped_ = false;
   readySince_ = -1;
-  endTime_ = -1;
   phaseStage_ = -1;
   bridge_.Reset();
   NoteProgress();
@@ -197,7 +196,6 @@ void AutoplayBot::OnOutcome(Outcome result, const std::string& reason) {
   outcome = result;
   failReason = reason;
   playSeconds = sky::Time::time() - startTime_;
-  endTime_ = sky::Time::unscaledTime();
   (result == Outcome::WON ? levelsWon : levelsFailed)++;
 }
 
@@ -332,16 +330,7 @@ void AutoplayBot::PlayMenus() {
     }
     return;
   }
-  if (menu == nullptr) {
-    // The plain end panel: one button goes on.
-    if (endTime_ >= 0 && now - endTime_ >= RESTART_TAP_DELAY &&
-        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, point)) {
-      endTime_ = -1;
-      lastMenuTap_ = now;
-      TapAt(point);
-    }
-    return;
-  }
+  if (menu == nullptr) return;
   if (now - menuShownAt_ < MENU_READ_DELAY) return;
 
   MenuView view;
@@ -416,7 +405,6 @@ void AutoplayBot::TapMostLikelyButton() {
     for (MenuButton button : FallbackButtonsOf(MenuScreenOf(screen)))
       names.push_back(MenuButtonObjectName(button));
     names.push_back(MESSAGE_OK_BUTTON);
-    names.push_back(CONTINUE_BUTTON);
     for (std::string_view name : names) {
       sky::Vector2 point;
       if (sky::ScreenTapper::FindShownUnder(screen, name, point) == nullptr) continue;

@@ -37,14 +37,12 @@ class AutoplayBot : public sky::Component {
   enum class Mode { PLAY, IDLE };  // IDLE taps to start and then never touches the screen again
   enum class Outcome { NONE, WON, FAILED };
 
-  static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
-  static constexpr float RESTART_TAP_DELAY = 1.0f;  // a person reads the end screen before going on
-  static constexpr float START_TAP_RETRY = 1.0f;    // seconds before a start tap that was taken is repeated
+  static constexpr float START_TAP_DELAY = 0.5f;  // seconds after the level is ready
+  static constexpr float START_TAP_RETRY = 1.0f;  // seconds before a start tap that was taken is repeated
   static constexpr const char* AD_CLOSE_BUTTON = "CloseButton";
   // A rewarded card says what it pays ("Reward in 3 s"), and its countdown shows until it has run out.
   static constexpr const char* AD_STATUS_TEXT = "Status";
   static constexpr const char* AD_COUNTDOWN = "Countdown";
-  static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
   static constexpr const char* MESSAGE_OK_BUTTON = "OkButton";
   // Real seconds: a person looks at a menu before the first tap, and waits for a tap to take effect.
   static constexpr float MENU_READ_DELAY = 1.0f;
@@ -191,7 +189,6 @@ class AutoplayBot : public sky::Component {
   bool stuck_ = false;
   float readySince_ = -1;
   float startTime_ = 0;
-  float endTime_ = -1;
   Phase phase_ = Phase::GATHER;
   int phaseStage_ = -1;
   sky::Ref<CraftableBridge> bridge_;

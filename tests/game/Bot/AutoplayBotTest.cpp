@@ -3,11 +3,15 @@
 
 #include "Framework/Core/AdManager.h"
 #include "Framework/Core/DebugConsole.h"
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
 #include "engine/core/Time.h"
 #include "engine/houseads/HouseAdPresenter.h"
 #include "engine/services/AdsSdk.h"
 #include "game/Bot/AutoplayBot.h"
+#include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
+#include "game/Race/RaceState.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -24,6 +28,12 @@ std::unique_ptr<TestApp> BootBot(int levels) {
   return app;
 }
 
+bool PlayingWithAnAd() {
+  const AdManager* manager = AdManager::instance.Get();
+  return GameManager::CurrentState() == GameManager::State::PLAYING && manager != nullptr &&
+         manager->IsRewardedAdReady();
+}
+
 // Steps game frames until `done` or the cap of real seconds of the virtual clock.
 template <class Done>
 void StepUntil(TestApp& app, float seconds, Done done) {
@@ -35,13 +45,8 @@ void StepUntil(TestApp& app, float seconds, Done done) {
 TEST(AutoplayBotTest, ItWatchesARewardedAdToTheEndAndThenClosesIt) {
   std::unique_ptr<TestApp> app = BootBot(3);
   ASSERT_NE(app, nullptr);
-  auto playingWithAnAd = [] {
-    const AdManager* manager = AdManager::instance.Get();
-    return GameManager::CurrentState() == GameManager::State::PLAYING && manager != nullptr &&
-           manager->IsRewardedAdReady();
-  };
-  StepUntil(*app, 60, playingWithAnAd);
-  ASSERT_TRUE(playingWithAnAd());
+  StepUntil(*app, 60, PlayingWithAnAd);
+  ASSERT_TRUE(PlayingWithAnAd());
   HouseAdPresenter* ads = app->engine().FindObjectOfType<HouseAdPresenter>(true);
   ASSERT_NE(ads, nullptr);
   DebugConsole::Execute("ads.rewarded");
@@ -56,6 +61,35 @@ TEST(AutoplayBotTest, ItWatchesARewardedAdToTheEndAndThenClosesIt) {
   StepUntil(*app, 1, [] { return false; });
   EXPECT_TRUE(app->log().Contains(LogLevel::Info, "Ads: the console's rewarded ad was watched"))
       << app->log().Dump();
+}
+
+// Falling off: the fail menu offers a second chance twice in one attempt, and the bot takes it each time
+// and plays on; after the third fall it restarts. The level is one line, failed, and the retry the next.
+TEST(AutoplayBotTest, AfterAFallItTakesTheSecondChanceWhileOfferedAndThenRestarts) {
+  std::unique_ptr<TestApp> app = BootBot(2);
+  ASSERT_NE(app, nullptr);
+  AutoplayBot* bot = app->host().autoplayBot();
+  int revives = 0, loads = 0;
+  EventManager::Listen<Events::Progression::Revive>(&app->engine(), [&] { ++revives; });
+  EventManager::Listen<Events::Core::PreInit>(&app->engine(), [&] { ++loads; });
+  StepUntil(*app, 60, PlayingWithAnAd);
+  const int loadsBefore = loads;
+  for (int fall = 1; fall <= 3; ++fall) {
+    StepUntil(*app, 30, PlayingWithAnAd);
+    ASSERT_TRUE(PlayingWithAnAd()) << "fall " << fall << ":\n" << app->log().Dump();
+    ASSERT_EQ(loads, loadsBefore) << "the level went on until the third fall";
+    Character* player = RaceState::Current()->player.Get();
+    Vector3 below = player->transform().position();
+    below.y = -6;
+    player->transform().SetPosition(below);
+    StepUntil(*app, 30, [&] { return revives == fall || loads > loadsBefore; });
+  }
+  EXPECT_EQ(revives, 2);
+  EXPECT_EQ(loads, loadsBefore + 1) << "the third fall restarted the level";
+  const std::vector<AutoplayLevel> levels = bot->TakeFinishedLevels();
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].result, AutoplayLevel::Result::FAILED);
+  EXPECT_EQ(levels[0].number, 1);
 }
 
 // A menu covered by something the bot cannot get past: it says what is up, tries the likeliest button, and
