@@ -12,6 +12,7 @@
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Flow/GameManager.h"
 #include "game/Race/RaceState.h"
+#include "game/UI/UiManager.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -32,6 +33,12 @@ bool PlayingWithAnAd() {
   const AdManager* manager = AdManager::instance.Get();
   return GameManager::CurrentState() == GameManager::State::PLAYING && manager != nullptr &&
          manager->IsRewardedAdReady();
+}
+
+void PushOffTheIsland(Character& player) {
+  Vector3 below = player.transform().position();
+  below.y = -6;
+  player.transform().SetPosition(below);
 }
 
 // Steps game frames until `done` or the cap of real seconds of the virtual clock.
@@ -78,10 +85,7 @@ TEST(AutoplayBotTest, AfterAFallItTakesTheSecondChanceWhileOfferedAndThenRestart
     StepUntil(*app, 30, PlayingWithAnAd);
     ASSERT_TRUE(PlayingWithAnAd()) << "fall " << fall << ":\n" << app->log().Dump();
     ASSERT_EQ(loads, loadsBefore) << "the level went on until the third fall";
-    Character* player = RaceState::Current()->player.Get();
-    Vector3 below = player->transform().position();
-    below.y = -6;
-    player->transform().SetPosition(below);
+    PushOffTheIsland(*RaceState::Current()->player.Get());
     StepUntil(*app, 30, [&] { return revives == fall || loads > loadsBefore; });
   }
   EXPECT_EQ(revives, 2);
@@ -90,6 +94,40 @@ TEST(AutoplayBotTest, AfterAFallItTakesTheSecondChanceWhileOfferedAndThenRestart
   ASSERT_EQ(levels.size(), 1u);
   EXPECT_EQ(levels[0].result, AutoplayLevel::Result::FAILED);
   EXPECT_EQ(levels[0].number, 1);
+}
+
+// An ad that is ready but never pays (it fails to show) holds nothing up: the second chance goes unused and
+// the level restarts, and the win menu pays its base reward with "no thanks".
+TEST(AutoplayBotTest, AnAdThatFailsLeavesTheBotTakingTheWayOnWithoutIt) {
+  std::unique_ptr<TestApp> app = BootBot(2);
+  ASSERT_NE(app, nullptr);
+  AutoplayBot* bot = app->host().autoplayBot();
+  StepUntil(*app, 60, PlayingWithAnAd);
+  ASSERT_TRUE(PlayingWithAnAd());
+  // The game scene lives for the whole run, and its UI manager with it.
+  UiManager* ui = UiManager::instance.Get();
+  ASSERT_NE(ui, nullptr);
+  int asked = 0, revives = 0;
+  ui->requestRewardedAd = [&](const std::string&, std::function<void()>, std::function<void()> onFailure) {
+    ++asked;
+    if (onFailure) onFailure();
+  };
+  EventManager::Listen<Events::Progression::Revive>(&app->engine(), [&] { ++revives; });
+  PushOffTheIsland(*RaceState::Current()->player.Get());
+  std::vector<AutoplayLevel> levels;
+  StepUntil(*app, 400, [&] {
+    for (const AutoplayLevel& level : bot->TakeFinishedLevels())
+      levels.push_back(level);
+    return bot->Finished();
+  });
+  ASSERT_EQ(levels.size(), 2u) << app->log().Dump();
+  EXPECT_EQ(levels[0].result, AutoplayLevel::Result::FAILED);
+  EXPECT_EQ(levels[1].result, AutoplayLevel::Result::WON);
+  EXPECT_EQ(levels[1].number, levels[0].number) << "the retry of the same level";
+  EXPECT_EQ(levels[1].gems, PlayerCharacter::WIN_REWARD) << "the base reward";
+  EXPECT_EQ(revives, 0);
+  EXPECT_EQ(asked, 2) << "one try on each menu";
+  EXPECT_FALSE(bot->stuck());
 }
 
 // A menu covered by something the bot cannot get past: it says what is up, tries the likeliest button, and
