@@ -86,7 +86,7 @@ class AutoplayBot : public sky::Component {
   int levelNumber = 0;    // the common level number being played
   std::string levelTemplate;
   int levelsWon = 0, levelsFailed = 0;  // a fall that was revived is not a failed level
-  int levelsOver = 0;                   // levels left for the next one (or a retry)
+  int levelsOver = 0;                   // levels that led on to the next level or to a retry
 
   [[nodiscard]] bool Finished() const;
   [[nodiscard]] bool stuck() const { return stuck_; }
