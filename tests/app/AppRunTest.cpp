@@ -294,6 +294,21 @@ TEST(AppRunTest, AutoplayPlaysTenLevelsThroughTheMenusAndAccountsForEveryGem) {
   EXPECT_EQ(LastSavedInt(data.path() / "Saves" / "gems.bin"), 250 + gems);
 }
 
+// A run that cannot go on (a screen left up over everything takes every tap) ends on its own: the level is
+// printed unfinished, the totals say so, and the run fails.
+TEST(AppRunTest, AutoplayThatCannotGoOnSaysWhyAndExitsOne) {
+  sky::test::TemporaryFolder data, config;
+  RunResult r = RunGame("--headless --autoplay --levels 3 --seed 11 --cmd \"ui.show WaitOverlay\"" +
+                        Folders(data, config));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  const std::vector<LevelLine> lines = LevelLinesOf(r.output);
+  ASSERT_EQ(lines.size(), 1u) << r.output;
+  EXPECT_EQ(lines[0].result, "unfinished");
+  EXPECT_NE(r.output.find("\nAutoplay: 1 level, 0 won, 0 failed, 1 unfinished, "), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("[error] Autoplay: stuck for 120 s (screens up: "), std::string::npos) << r.output;
+}
+
 // Without --levels the run ends at the first outcome and prints that level's line alone.
 TEST(AppRunTest, AutoplayWithoutALevelCountStopsAtTheFirstOutcome) {
   sky::test::TemporaryFolder data, config;
