@@ -28,6 +28,7 @@ enum class MenuButton {
   DECLINE,          // FailMenu: restart the level; WinMenu: no to the skin offer, on to the next level
 };
 inline constexpr std::size_t MENU_BUTTON_COUNT = 8;
+static_assert(static_cast<std::size_t>(MenuButton::DECLINE) + 1 == MENU_BUTTON_COUNT, "one slot per button");
 
 // What the bot sees of the menu on top.
 struct MenuView {
