@@ -149,9 +149,8 @@ int ValidateLevels(const std::string& assetsDir, std::ostream& out) {
   for (const std::string& problem : problems)
     out << problem << "\n";
   if (!problems.empty()) return 1;
-  out << "levels valid: " << laidOut.templatesChecked << " level templates ("
-      << leveltool::COMMON_LEVEL_PREFIX << "1.." << laidOut.templatesChecked
-      << ") checked and built, team colours for " << laidOut.opponentColours << " opponents\n";
+  out << "levels valid: " << leveltool::TemplatesSummary(laidOut) << " checked and built, team colours for "
+      << laidOut.opponentColours << " opponents\n";
   return 0;
 }
 

@@ -361,6 +361,7 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
   const sky::RaceState* race = sky::RaceState::Current();
   LevelStage* stage = sky::RaceStage(race, player.CurrentStageIndex());
   if (stage == nullptr || !player.IsControllable() || player.IsOnElevator()) return false;
+  if (race->wasBonus && ChooseGemBlock(player, *stage, direction)) return true;
   sky::Vector3 shortcut;
   if (!player.IsClimbingLadder() && ChooseShortcut(player, *stage, shortcut)) {
     direction = AvoidDummies(player.transform().position(), shortcut);
@@ -424,6 +425,25 @@ bool AutoplayBot::ChooseDirection(PlayerCharacter& player, sky::Vector3& directi
     target = start - forward * (APPROACH_DISTANCE * 1.5f);
   }
   direction = AvoidDummies(position, target);
+  return direction.Magnitude() > 0.05f;
+}
+
+// A bonus level is a race against the clock for gems: every block carries one, so the bot runs from each
+// block to the nearest one left, and only a cleared stage sends it on over a bridge.
+bool AutoplayBot::ChooseGemBlock(PlayerCharacter& player, LevelStage& stage, sky::Vector3& direction) const {
+  const sky::Vector3 position = player.transform().position();
+  const Collectible* nearest = nullptr;
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (const Collectible* block : stage.GetColoredCollectibles(player.GetColor())) {
+    if (block->collected) continue;
+    const float d = FlatDistance(block->transform().position(), position);
+    if (d < nearestDistance) {
+      nearestDistance = d;
+      nearest = block;
+    }
+  }
+  if (nearest == nullptr) return false;
+  direction = AvoidDummies(position, nearest->transform().position());
   return direction.Magnitude() > 0.05f;
 }
 

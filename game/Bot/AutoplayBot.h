@@ -3,7 +3,8 @@
 // blocks of its colour, picks a bridge, climbs it while its blocks last (going back down for more when they
 // run out), passes the gate, and repeats on every stage until the podium. It reads the level as a player
 // sees it (where the blocks, bridges and its own figure are) and steers with an invisible joystick: a
-// finger held down with a small offset from where it first touched.
+// finger held down with a small offset from where it first touched. On a bonus level it gathers the gem
+// blocks, nearest first, until the countdown ends.
 //
 // At the end of a level it goes on through the menus as a person would (see MenuPolicy for which button),
 // watching rewarded ads to the end and closing other ads as soon as they may be closed, and it keeps a line
@@ -133,6 +134,9 @@ class AutoplayBot : public sky::Component {
   void Release();
   [[nodiscard]] bool ChooseDirection(PlayerCharacter& player, sky::Vector3& direction);
   CraftableBridge* ChooseBridge(PlayerCharacter& player, LevelStage& stage);
+  // Bonus levels: straight to the nearest gem block left on the stage; false when none is left.
+  [[nodiscard]] bool ChooseGemBlock(PlayerCharacter& player, LevelStage& stage,
+                                    sky::Vector3& direction) const;
   [[nodiscard]] static int PiecesStillToBuild(const CraftableBridge& bridge, const sky::Color& color);
   [[nodiscard]] sky::Vector3 AvoidDummies(sky::Vector3 position, sky::Vector3 target) const;
   [[nodiscard]] bool GroundAhead(PlayerCharacter& player, sky::Vector3 direction) const;

@@ -5,6 +5,9 @@
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/ExtraBlocksButton.h"
 #include "game/UI/InGameMenu.h"
+#include "game/UI/LevelTimeController.h"
+#include "game/UI/LevelTimer.h"
+#include "game/UI/TimeCount.h"
 #include "game/UI/TutorialTouch.h"
 #include "game/UI/UiManager.h"
 
@@ -19,6 +22,9 @@ void RegisterGameUiTypes() {
   RequireComponentType<ExtraBlocksButton>("ExtraBlocksButton");
   RequireComponentType<BonusLevelGroup>("BonusLevelGroup");
   RequireComponentType<TutorialTouch>("TutorialTouch");
+  RequireComponentType<LevelTimeController>("LevelTimeController");
+  RequireComponentType<LevelTimer>("LevelTimer");
+  RequireComponentType<TimeCount>("TimeCount");
 }
 
 }  // namespace sky

@@ -29,6 +29,7 @@
 #include "game/Pickups/KeyController.h"
 #include "game/UI/BonusLevelGroup.h"
 #include "game/UI/InGameMenu.h"
+#include "game/UI/TimeCount.h"
 
 namespace sky {
 
@@ -272,6 +273,7 @@ void UiManager::OnWin(const Events::Progression::Win& win) {
     ShowBonusWinMenu();
   } else {
     ShowWinMenu(win);
+    Show<TimeCount>(true, true);
   }
 }
 

@@ -5,9 +5,10 @@
 // UiManagerBase::Main()->Invoke ("ShowMessage", "OnAdRequested", "OnAdRequestOver", ...).
 //
 // Rewarded ads come from the ad manager (requestRewardedAd and isRewardedAdReady replace it, for tests);
-// without either the answer is "no ad". Seams: the road map is never due; the level time and the
-// cross-promotion ad are not shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus
-// level), a fail the fail menu; each asks for its rewarded ads through this manager.
+// without either the answer is "no ad". Seams: the road map is never due; the cross-promotion ad is not
+// shown. A win shows the win screen ("WinMenu", or "BonusWinMenu" after a bonus level) and, after a common
+// level, the time it took ("TimeCount"); a fail the fail menu; each asks for its rewarded ads through this
+// manager.
 #include <any>
 #include <functional>
 #include <string>

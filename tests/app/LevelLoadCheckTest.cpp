@@ -122,7 +122,7 @@ TEST(LevelLoadCheckTest, WhatTheGameCannotLoadFailsTheCheck) {
 
 TEST(LevelLoadCheckTest, TheCommittedLevelsAreBuiltWithoutAnError) {
   sky::app::LevelLoadCheck loaded = sky::app::CheckLevelsLoad(SOURCE_ASSETS.string());
-  EXPECT_EQ(loaded.templatesLoaded, 30);
+  EXPECT_EQ(loaded.templatesLoaded, 33) << "30 common levels and 3 bonus levels";
   for (const std::string& problem : loaded.problems)
     ADD_FAILURE() << problem;
 }

@@ -163,6 +163,9 @@ class Checker {
       if (spawnPlaces && points != size_t(inputs))
         Problem(*spawnPlaces, "has " + std::to_string(points) + " spawn points but the first stage takes " +
                                   std::to_string(inputs) + " characters (inputCraftablesCount)");
+      if (options_.bonusLevel && inputs != 1)
+        Problem(stage, "takes " + std::to_string(inputs) +
+                           " characters; a bonus level is the player's alone (inputCraftablesCount 1)");
       if (inputs > options_.teamColours)
         Problem(stage, "takes " + std::to_string(inputs) + " characters; there are team colours for " +
                            std::to_string(options_.teamColours));

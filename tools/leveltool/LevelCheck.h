@@ -36,6 +36,8 @@ struct CheckOptions {
   // How many characters can get a team colour of their own: the player's and one per opponent colour the
   // colour skins leave (the game's validation measures it; the tool assumes the full palette).
   int teamColours = MAX_CHARACTERS;
+  // A bonus level: the player plays it alone, so its first stage takes one character.
+  bool bonusLevel = false;
 };
 
 [[nodiscard]] std::vector<CheckProblem> CheckLevelTree(const TemplateTree& tree,

@@ -22,7 +22,7 @@ struct Keyword {
 
 const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> keywords = {
-      {"level", {"name", "characters", "opponentspeed", "opponentacceleration"}, {}},
+      {"level", {"name", "characters", "opponentspeed", "opponentacceleration"}, {"bonus"}},
       {"stage", {"width", "depth", "x", "climb"}, {}},
       {"bridge", {"x", "dir", "angle"}, {"canreturn", "playeronly", "ladder"}},
       {"elevator", {"x"}, {}},
@@ -293,6 +293,12 @@ class DescriptionReader {
     s.Number("opponentspeed", MIN_OPPONENT_SPEED, MAX_OPPONENT_SPEED, false, 0, level_.opponentSpeed);
     s.Number("opponentacceleration", MIN_OPPONENT_ACCELERATION, MAX_OPPONENT_ACCELERATION, false, 0,
              level_.opponentAcceleration);
+    level_.bonus = s.Has("bonus");
+    // The countdown is the player's race: nobody else collects the gem blocks.
+    if (level_.bonus && level_.characters > 1)
+      s.Fail("a bonus level is the player's alone (characters=1), not " + std::to_string(level_.characters));
+    if (level_.bonus && (s.Has("opponentspeed") || s.Has("opponentacceleration")))
+      s.Fail("a bonus level has no opponents to pace");
   }
 
   void ReadStage(Statement& s) {

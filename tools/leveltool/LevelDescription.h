@@ -4,6 +4,7 @@
 //
 //   level name=Map3 characters=4          # once, first: the root's name and the number of characters
 //   level characters=6 opponentspeed=9 opponentacceleration=40  # the opponents' pace on this level
+//   level name=Bonus1 characters=1 bonus  # a bonus level (gem blocks against the clock): the player alone
 //   stage width=16 depth=14 climb=3.5     # an island; its bridges climb 3.5 m (14 steps) to what follows
 //   bridge x=-4                           # a bridge from the stage's front edge, x from the stage centre
 //   bridge x=4 dir=right angle=20         # turned 20° to the right, still climbing towards +z
@@ -110,6 +111,8 @@ struct LevelDescription {
   // template's. The difficulty curve is authored here.
   float opponentSpeed = 0;
   float opponentAcceleration = 0;
+  // A bonus level: written among the bonus templates ("Maps/Bonus<N>") instead of the common ones.
+  bool bonus = false;
 };
 
 // Far below the player's 12.5 m/s is no race; far above it no navigation agent keeps to its path.

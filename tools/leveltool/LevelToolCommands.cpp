@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* USAGE =
     "usage: skystairs-leveltool build [--assets <folder>] <description.level> <template.json>\n"
-    "       skystairs-leveltool build-all [--assets <folder>] [<levels folder> [<templates folder>]]\n"
+    "       skystairs-leveltool build-all [--assets <folder>] [<levels folder> [<templates folder> "
+    "[<bonus templates folder>]]]\n"
     "       skystairs-leveltool check [--assets <folder>] <template.json>...\n";
 
 // Descriptions are a few kilobytes; anything this large is not one.
@@ -85,17 +86,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
   return true;
 }
 
-int Build(const std::string& description, const std::string& output, const std::string& assets,
-          std::ostream& out, std::ostream& err) {
-  std::vector<std::string> errors;
-  std::optional<std::string> text = BuildTemplateText(description, errors);
-  if (!text) {
-    for (const std::string& error : errors)
-      out << error << "\n";
-    return EXIT_PROBLEMS;
-  }
+// Writes a built template and checks what was written.
+int WriteChecked(const std::string& text, const std::string& output, const std::string& assets,
+                 std::ostream& out, std::ostream& err) {
   std::string problem;
-  if (!WriteText(output, *text, problem)) {
+  if (!WriteText(output, text, problem)) {
     err << problem << "\n";
     return EXIT_PROBLEMS;
   }
@@ -108,16 +103,39 @@ int Build(const std::string& description, const std::string& output, const std::
   return 0;
 }
 
+int PrintErrors(const std::vector<std::string>& errors, std::ostream& out) {
+  for (const std::string& error : errors)
+    out << error << "\n";
+  return EXIT_PROBLEMS;
+}
+
+int Build(const std::string& description, const std::string& output, const std::string& assets,
+          std::ostream& out, std::ostream& err) {
+  std::vector<std::string> errors;
+  std::optional<std::string> text = BuildTemplateText(description, errors);
+  if (!text) return PrintErrors(errors, out);
+  return WriteChecked(*text, output, assets, out, err);
+}
+
+bool CreateFolder(const fs::path& folder, std::ostream& err) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) err << folder.string() << ": cannot be created (" << error.message() << ")\n";
+  return !error;
+}
+
 int BuildAll(const Options& options, std::ostream& out, std::ostream& err) {
-  if (options.files.size() > 2) {
+  if (options.files.size() > 3) {
     err << USAGE;
     return EXIT_USAGE;
   }
   const std::string source = SKYSTAIRS_SOURCE_DIR;
   fs::path levels =
       options.files.size() > 0 ? fs::path(options.files[0]) : fs::path(source) / "tools/leveltool/levels";
-  fs::path templates =
-      options.files.size() > 1 ? fs::path(options.files[1]) : fs::path(source) / "assets/MapsNew";
+  fs::path templates = options.files.size() > 1 ? fs::path(options.files[1])
+                                                : fs::path(source) / "assets" / COMMON_TEMPLATE_FOLDER;
+  fs::path bonusTemplates = options.files.size() > 2 ? fs::path(options.files[2])
+                                                     : fs::path(source) / "assets" / BONUS_TEMPLATE_FOLDER;
   std::error_code error;
   std::vector<fs::path> descriptions;
   for (const fs::directory_entry& entry : fs::directory_iterator(levels, error))
@@ -131,16 +149,20 @@ int BuildAll(const Options& options, std::ostream& out, std::ostream& err) {
     return EXIT_PROBLEMS;
   }
   std::sort(descriptions.begin(), descriptions.end());
-  fs::create_directories(templates, error);
-  if (error) {
-    err << templates.string() << ": cannot be created (" << error.message() << ")\n";
-    return EXIT_PROBLEMS;
-  }
   int status = 0;
   for (const fs::path& description : descriptions) {
-    fs::path output = templates / description.stem();
+    std::vector<std::string> errors;
+    bool bonus = false;
+    std::optional<std::string> text = BuildTemplateText(description.string(), errors, &bonus);
+    if (!text) {
+      status = PrintErrors(errors, out);
+      continue;
+    }
+    const fs::path& folder = bonus ? bonusTemplates : templates;
+    if (!CreateFolder(folder, err)) return EXIT_PROBLEMS;
+    fs::path output = folder / description.stem();
     output += ".json";
-    if (Build(description.string(), output.string(), options.assets, out, err) != 0) status = EXIT_PROBLEMS;
+    if (WriteChecked(*text, output.string(), options.assets, out, err) != 0) status = EXIT_PROBLEMS;
   }
   return status;
 }
@@ -164,15 +186,26 @@ int Check(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 std::optional<std::string> BuildTemplateText(const std::string& descriptionFile,
-                                             std::vector<std::string>& errors) {
+                                             std::vector<std::string>& errors, bool* bonus) {
   std::string text;
   if (!ReadText(descriptionFile, text, errors)) return std::nullopt;
   std::optional<LevelDescription> description =
       ParseLevelDescription(text, fs::path(descriptionFile).filename().string(), errors);
   if (!description) return std::nullopt;
+  if (bonus != nullptr) *bonus = description->bonus;
   std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
   if (!layout) return std::nullopt;
   return LevelTemplateText(*layout);
+}
+
+std::optional<std::string> TemplateFolderOf(const std::string& descriptionFile,
+                                            std::vector<std::string>& errors) {
+  std::string text;
+  if (!ReadText(descriptionFile, text, errors)) return std::nullopt;
+  std::optional<LevelDescription> description =
+      ParseLevelDescription(text, fs::path(descriptionFile).filename().string(), errors);
+  if (!description) return std::nullopt;
+  return description->bonus ? BONUS_TEMPLATE_FOLDER : COMMON_TEMPLATE_FOLDER;
 }
 
 std::string DefaultAssetsRoot(const std::string& file) {

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 // A level count no sequence needs; guards the loop over templates against a mistyped configuration. The
 // game clamps the configuration to the same limit.
 constexpr int MAX_COMMON_LEVELS = sky::MAX_COMMON_LEVEL_COUNT;
+constexpr int MAX_BONUS_LEVELS = sky::MAX_BONUS_LEVEL_COUNT;
 
 // As the game takes a skin's colour: from the first mesh renderer of its template, the root first.
 std::optional<sky::Color> SkinColour(const std::string& skinTemplate, const std::string& assetsDir,
@@ -98,6 +99,37 @@ std::optional<int> ReadCommonLevelCount(const std::string& assetsDir, std::vecto
   return levels;
 }
 
+// 0 when the configuration names no bonus levels (they are switched off).
+std::optional<int> ReadBonusLevelCount(const std::string& assetsDir, std::vector<std::string>& problems) {
+  std::optional<Json> config = ReadAssetJson(assetsDir, PROGRESSION_CONFIG, problems);
+  if (!config) return std::nullopt;
+  auto count = config->is_object() ? config->find("bonusLevelCount") : config->end();
+  if (!config->is_object() || count == config->end()) return 0;
+  if (!count->is_number_integer() || count->get<int>() < 0 || count->get<int>() > MAX_BONUS_LEVELS) {
+    problems.push_back(std::string(PROGRESSION_CONFIG) +
+                       ": bonusLevelCount must be a whole number from 0 to " +
+                       std::to_string(MAX_BONUS_LEVELS));
+    return std::nullopt;
+  }
+  return count->get<int>();
+}
+
+// Checks `prefix`1 .. `prefix``count` and counts them into `result`.
+int CheckTemplates(const std::string& assetsDir, const char* prefix, int count, const CheckOptions& options,
+                   LevelValidation& result) {
+  int checked = 0;
+  for (int level = 1; level <= count; ++level) {
+    const std::string file = prefix + std::to_string(level) + ".json";
+    std::optional<Json> document = ReadAssetJson(assetsDir, file, result.problems);
+    if (!document) continue;
+    for (const CheckProblem& problem : CheckLevelTemplate(*document, assetsDir, options))
+      result.problems.push_back(FormatProblem(file, problem));
+    ++checked;
+  }
+  result.templatesChecked += checked;
+  return checked;
+}
+
 }  // namespace
 
 std::optional<int> CountOpponentColours(const std::string& assetsDir, std::vector<std::string>& problems) {
@@ -146,17 +178,24 @@ LevelValidation ValidateLevelSequence(const std::string& assetsDir) {
     result.opponentColours = *opponents;
     options.teamColours = *opponents + 1;
   }
-  for (int level = 1; level <= *levels; ++level) {
-    const std::string file = COMMON_LEVEL_PREFIX + std::to_string(level) + ".json";
-    std::optional<Json> document = ReadAssetJson(assetsDir, file, result.problems);
-    if (!document) continue;
-    for (const CheckProblem& problem : CheckLevelTemplate(*document, assetsDir, options))
-      result.problems.push_back(FormatProblem(file, problem));
-    ++result.templatesChecked;
+  (void)CheckTemplates(assetsDir, COMMON_LEVEL_PREFIX, *levels, options, result);
+  if (std::optional<int> bonusLevels = ReadBonusLevelCount(assetsDir, result.problems)) {
+    CheckOptions bonus = options;
+    bonus.bonusLevel = true;
+    result.bonusTemplatesChecked = CheckTemplates(assetsDir, BONUS_LEVEL_PREFIX, *bonusLevels, bonus, result);
   }
   for (std::string& problem : CheckColourContrast(ReadContrastPalette(assetsDir, *levels, result.problems)))
     result.problems.push_back(std::move(problem));
   return result;
+}
+
+std::string TemplatesSummary(const LevelValidation& result) {
+  const int common = result.templatesChecked - result.bonusTemplatesChecked;
+  std::string text = std::to_string(result.templatesChecked) + " level templates (" + COMMON_LEVEL_PREFIX +
+                     "1.." + std::to_string(common);
+  if (result.bonusTemplatesChecked > 0)
+    text += std::string(", ") + BONUS_LEVEL_PREFIX + "1.." + std::to_string(result.bonusTemplatesChecked);
+  return text + ")";
 }
 
 int ValidateLevels(const std::string& assetsDir, std::ostream& out) {
@@ -164,8 +203,8 @@ int ValidateLevels(const std::string& assetsDir, std::ostream& out) {
   for (const std::string& problem : result.problems)
     out << problem << "\n";
   if (!result.problems.empty()) return 1;
-  out << "levels valid: " << result.templatesChecked << " level templates (" << COMMON_LEVEL_PREFIX << "1.."
-      << result.templatesChecked << "), team colours for " << result.opponentColours << " opponents\n";
+  out << "levels valid: " << TemplatesSummary(result) << ", team colours for " << result.opponentColours
+      << " opponents\n";
   return 0;
 }
 

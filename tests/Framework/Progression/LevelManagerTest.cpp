@@ -631,7 +631,8 @@ TEST_F(LevelManagerTest, ShippedConfigurationLoadsThroughTheProgressionComponent
   const ProgressionConfig& config = Progression::Config();
   EXPECT_EQ(config.commonLevelCount, 30);
   EXPECT_EQ(config.uniqueLevels, (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(config.bonusLevelCount, 0);
+  EXPECT_EQ(config.bonusLevelCount, 3);
+  EXPECT_GE(config.minLevelsPerBonus, 1) << "a bonus level never follows another";
   EXPECT_LE(config.minLevelsPerBonus, config.maxLevelsPerBonus);
   EXPECT_EQ(config.rateOfferLevel, 4);
 

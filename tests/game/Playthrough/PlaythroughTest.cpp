@@ -3,9 +3,17 @@
 
 #include <string>
 
+#include "Framework/Core/EventManager.h"
+#include "Framework/Core/Events.h"
+#include "Framework/Progression/GemManager.h"
+#include "Framework/Progression/LevelManager.h"
 #include "engine/core/Time.h"
 #include "game/Bot/AutoplayBot.h"
+#include "game/Flow/GameManager.h"
 #include "game/Level/LevelGenerator.h"
+#include "game/Pickups/GemController.h"
+#include "game/Race/RaceState.h"
+#include "game/UI/LevelTimeController.h"
 #include "tests/support/TestApp.h"
 
 namespace sky::test {
@@ -63,6 +71,50 @@ TEST(Playthrough, TheSameSeedPlaysTheSameRace) {
   EXPECT_EQ(first.outcome, second.outcome);
   EXPECT_FLOAT_EQ(first.playSeconds, second.playSeconds);
 }
+
+// The bot on each bonus level: it gathers gem blocks until the countdown wins the level, and every block it
+// picked up is one gem more in the total.
+class BotGathersGems : public testing::TestWithParam<int> {};
+
+TEST_P(BotGathersGems, UntilTheCountdownWinsTheLevel) {
+  sky::app::AppOptions options;
+  options.autoplay = true;
+  options.seed = 1;
+  options.commands = {"progression.bonus " + std::to_string(GetParam())};
+  sky::test::TestApp app(options);
+  ASSERT_TRUE(app.Boot());
+  AutoplayBot* bot = app.host().autoplayBot();
+  ASSERT_NE(bot, nullptr);
+  int gemsAtStart = -1, blocksAtWin = -1, gemsAtWin = -1;
+  float timeAtWin = -1;
+  EventManager::Listen<Events::Progression::Start>(bot, [&] {
+    if (GemManager* gems = GemManager::instance.Get()) gemsAtStart = gems->GetGemCount();
+  });
+  // Read as the win is raised, before the stack bursts.
+  EventManager::Listen<Events::Progression::Win>(bot, [&] {
+    // Every gem block picked up, whether still carried or spent on a bridge, has paid its gem.
+    const RaceState* race = RaceState::Current();
+    if (race != nullptr && race->level) {
+      blocksAtWin = 0;
+      for (const GemController* gem : race->level->GetComponentsInChildren<GemController>(true))
+        blocksAtWin += gem->destroyed ? 1 : 0;
+    }
+    if (LevelTimeController* clock = LevelTimeController::instance.Get()) timeAtWin = clock->timePassed;
+  });
+  for (int frame = 0; frame < 60 * 60 && !bot->Finished(); ++frame)
+    app.host().StepFrame();
+  ASSERT_EQ(bot->outcome, AutoplayBot::Outcome::WON) << bot->Summary();
+  EXPECT_EQ(bot->levelTemplate, "Maps/Bonus" + std::to_string(GetParam()));
+  EXPECT_GE(timeAtWin, LevelTimeController::LEVEL_TIME) << "won by the countdown, not by the podium";
+  EXPECT_LT(timeAtWin, LevelTimeController::LEVEL_TIME + 0.05f);
+  if (GemManager* gems = GemManager::instance.Get()) gemsAtWin = gems->GetGemCount();
+  ASSERT_GE(gemsAtStart, 0);
+  EXPECT_GT(blocksAtWin, 20) << "a person gathers far more than this in 20 s";
+  EXPECT_EQ(gemsAtWin - gemsAtStart, blocksAtWin) << "one gem for every block picked up";
+  std::printf("bonus level %d: the bot gathered %d gems\n", GetParam(), blocksAtWin);
+}
+
+INSTANTIATE_TEST_SUITE_P(BonusLevels, BotGathersGems, testing::Values(1, 2, 3));
 
 }  // namespace
 

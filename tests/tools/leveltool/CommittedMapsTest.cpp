@@ -49,13 +49,36 @@ TEST(CommittedMapsTest, EveryCommonLevelOfTheSequenceIsDescribed) {
   }
 }
 
+// Where the game loads the template of a description from: the common or the bonus levels' folder.
+fs::path CommittedTemplate(const fs::path& description) {
+  std::vector<std::string> errors;
+  std::optional<std::string> folder = TemplateFolderOf(description.string(), errors);
+  EXPECT_TRUE(folder) << (errors.empty() ? "" : errors.front());
+  return SOURCE / "assets" / folder.value_or(COMMON_TEMPLATE_FOLDER) /
+         (description.stem().string() + ".json");
+}
+
+TEST(CommittedMapsTest, EveryBonusLevelOfTheSequenceIsDescribedAsOne) {
+  std::ifstream config(SOURCE / "assets/Configs/ProgressionConfig.json");
+  const int levels = nlohmann::json::parse(config).at("bonusLevelCount").get<int>();
+  EXPECT_GT(levels, 0) << "the sequence has bonus levels";
+  for (int level = 1; level <= levels; ++level) {
+    const fs::path description =
+        SOURCE / "tools/leveltool/levels" / ("Bonus" + std::to_string(level) + ".level");
+    ASSERT_TRUE(fs::exists(description)) << description;
+    EXPECT_EQ(CommittedTemplate(description),
+              SOURCE / "assets/Maps" / ("Bonus" + std::to_string(level) + ".json"))
+        << "a bonus level's description says \"bonus\"";
+  }
+}
+
 TEST(CommittedMapsTest, TemplatesAreWhatTheToolBuilds) {
   for (const fs::path& description : Descriptions()) {
     SCOPED_TRACE(description.filename().string());
     std::vector<std::string> errors;
     std::optional<std::string> built = BuildTemplateText(description.string(), errors);
     ASSERT_TRUE(built) << errors.front();
-    fs::path committed = SOURCE / "assets/MapsNew" / (description.stem().string() + ".json");
+    fs::path committed = CommittedTemplate(description);
     ASSERT_TRUE(fs::exists(committed)) << committed;
     // Not EXPECT_EQ on the texts: a failure would print two files of thousands of lines.
     EXPECT_TRUE(ReadFile(committed) == *built)
@@ -66,7 +89,7 @@ TEST(CommittedMapsTest, TemplatesAreWhatTheToolBuilds) {
 
 TEST(CommittedMapsTest, TemplatesPassTheCheck) {
   for (const fs::path& description : Descriptions()) {
-    fs::path committed = SOURCE / "assets/MapsNew" / (description.stem().string() + ".json");
+    fs::path committed = CommittedTemplate(description);
     std::vector<std::string> problems = CheckLevelFile(committed.string(), (SOURCE / "assets").string());
     std::string listed;
     for (const std::string& problem : problems)

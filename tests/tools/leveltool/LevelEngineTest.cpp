@@ -37,6 +37,7 @@
 #include "tools/leveltool/LevelCheck.h"
 #include "tools/leveltool/LevelLayout.h"
 #include "tools/leveltool/LevelTemplateWriter.h"
+#include "tools/leveltool/LevelToolCommands.h"
 #include "tools/leveltool/TemplateTree.h"
 
 namespace sky::leveltool {
@@ -87,7 +88,12 @@ class LevelEngineTest : public sky::test::EngineFixture, public ::testing::WithP
 };
 
 TEST_P(LevelEngineTest, LoadsLaysOutItsBlocksAndCanBeWalked) {
-  const std::string path = "MapsNew/" + GetParam();
+  std::vector<std::string> descriptionErrors;
+  const std::optional<std::string> folder =
+      TemplateFolderOf(SOURCE + "/tools/leveltool/levels/" + GetParam() + ".level", descriptionErrors);
+  ASSERT_TRUE(folder) << descriptionErrors.front();
+  const bool bonus = *folder == BONUS_TEMPLATE_FOLDER;
+  const std::string path = *folder + "/" + GetParam();
   sky::GameObject* level = sky::Resources::Instantiate(path);
   ASSERT_NE(level, nullptr) << Errors(log);
   engine.StepFrames(2);
@@ -100,7 +106,8 @@ TEST_P(LevelEngineTest, LoadsLaysOutItsBlocksAndCanBeWalked) {
   ASSERT_TRUE(tree);
 
   std::vector<LevelStage*> stages = level->GetComponentsInChildren<LevelStage>();
-  ASSERT_GE(stages.size(), 2u);
+  // Races climb at least one bridge to another island; a bonus level may be one island of gems.
+  ASSERT_GE(stages.size(), bonus ? 1u : 2u);
   ASSERT_NE(level->GetComponentInChildren<Podium>(), nullptr);
   for (LevelStage* stage : stages) {
     SCOPED_TRACE(stage->gameObject().name());

@@ -41,9 +41,15 @@ bridge x=3
 podium
 )";
 
-Json FixtureLevel() {
+constexpr const char* FIXTURE_BONUS_LEVEL = R"(level name=Bonus1 characters=1 bonus
+stage width=14 depth=14 climb=3
+bridge x=0
+podium
+)";
+
+Json FixtureLevel(const char* text = FIXTURE_LEVEL) {
   std::vector<std::string> errors;
-  std::optional<LevelDescription> description = ParseLevelDescription(FIXTURE_LEVEL, "Map1.level", errors);
+  std::optional<LevelDescription> description = ParseLevelDescription(text, "Fixture.level", errors);
   EXPECT_TRUE(description);
   std::optional<LevelLayout> layout = LayOutLevel(*description, errors);
   EXPECT_TRUE(layout) << (errors.empty() ? "" : errors.front());
@@ -59,12 +65,19 @@ Json ReadJsonFile(const fs::path& path) {
 // templates are the committed ones.
 struct FixtureAssets {
   Json level = FixtureLevel();
+  Json bonusLevel;  // Maps/Bonus1 when set
   Json progression = ReadJsonFile(SOURCE_ASSETS / PROGRESSION_CONFIG);
   Json skins = ReadJsonFile(SOURCE_ASSETS / SKINS_CONFIG);
 
   FixtureAssets() {
     progression["commonLevelCount"] = 1;
     progression["uniqueLevels"] = Json::array();
+    progression["bonusLevelCount"] = 0;
+  }
+  // One bonus level in the sequence, the player's alone.
+  void AddBonusLevel() {
+    bonusLevel = FixtureLevel(FIXTURE_BONUS_LEVEL);
+    progression["bonusLevelCount"] = 1;
   }
 };
 
@@ -75,11 +88,13 @@ class AssetsFolder {
             ("skystairs-validation-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::create_directories(root_ / "Configs");
     fs::create_directories(root_ / "MapsNew");
+    fs::create_directories(root_ / "Maps");
     for (const char* shared : {"Bridges", "Physics", "Skins", "Props", "Environment", "Materials"})
       fs::create_directory_symlink(SOURCE_ASSETS / shared, root_ / shared);
     Write(PROGRESSION_CONFIG, assets.progression);
     Write(SKINS_CONFIG, assets.skins);
     Write("MapsNew/Map1.json", assets.level);
+    if (!assets.bonusLevel.is_null()) Write("Maps/Bonus1.json", assets.bonusLevel);
   }
   ~AssetsFolder() {
     std::error_code error;
@@ -130,6 +145,15 @@ TEST(LevelValidationTest, ACleanSequencePassesWithASummary) {
   ASSERT_EQ(result.lines.size(), 1u) << Listed(result.lines);
   EXPECT_EQ(result.lines[0],
             "levels valid: 1 level templates (MapsNew/Map1..1), team colours for 5 opponents");
+
+  assets.AddBonusLevel();
+  AssetsFolder withBonus(assets);
+  Validated bonus = Validate(withBonus.path());
+  EXPECT_EQ(bonus.status, 0);
+  ASSERT_EQ(bonus.lines.size(), 1u) << Listed(bonus.lines);
+  EXPECT_EQ(
+      bonus.lines[0],
+      "levels valid: 2 level templates (MapsNew/Map1..1, Maps/Bonus1..1), team colours for 5 opponents");
 }
 
 struct BrokenAssets {
@@ -181,6 +205,20 @@ TEST(LevelValidationTest, PrintsEachProblemWithItsFileAndPath) {
        },
        "Configs/ProgressionConfig.json: uniqueLevels must list level numbers from 1 to 1"},
       {"a level template that is no object", [](FixtureAssets& a) { a.level = "{"; }, "MapsNew/Map1.json: "},
+      {"a bonus level of the sequence without its template",
+       [](FixtureAssets& a) {
+         a.AddBonusLevel();
+         a.progression["bonusLevelCount"] = 2;
+       },
+       "Maps/Bonus2.json: cannot be read"},
+      {"a bonus level with an opponent",
+       [](FixtureAssets& a) {
+         a.AddBonusLevel();
+         a.bonusLevel = FixtureLevel();
+       },
+       "Maps/Bonus1.json: Map1/Stage1: takes 2 characters; a bonus level is the player's alone"},
+      {"a bonus level count that is not one", [](FixtureAssets& a) { a.progression["bonusLevelCount"] = -1; },
+       "Configs/ProgressionConfig.json: bonusLevelCount must be a whole number from 0 to"},
   };
   for (const BrokenAssets& c : cases) {
     FixtureAssets assets;
@@ -217,7 +255,8 @@ TEST(LevelValidationTest, TheCommittedSequencePasses) {
   Validated result = Validate(SOURCE_ASSETS.string());
   EXPECT_EQ(result.status, 0) << Listed(result.lines);
   ASSERT_EQ(result.lines.size(), 1u) << Listed(result.lines);
-  EXPECT_EQ(result.lines[0].rfind("levels valid: 30 level templates (MapsNew/Map1..30)", 0), 0u)
+  EXPECT_EQ(result.lines[0].rfind("levels valid: 33 level templates (MapsNew/Map1..30, Maps/Bonus1..3)", 0),
+            0u)
       << result.lines[0];
 }
 
