@@ -52,7 +52,8 @@ constexpr int TWEEN_CAPACITY = 400;
 constexpr int SEQUENCE_CAPACITY = 150;
 // Without limits a headless run plays ten seconds of game.
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
-// A headless autoplay run that has not finished by then is reported as unfinished.
+// A level of a headless autoplay run that has not finished by then (real seconds of the virtual clock
+// from its loading) is reported as unfinished, and the run ends.
 constexpr float AUTOPLAY_TIME_LIMIT = 900.0f;
 // "low" or "high"; --quality overrides it, and without either the driver decides.
 constexpr const char* RENDER_QUALITY_PREFERENCE = "RenderQuality";
@@ -223,8 +224,11 @@ void AppHost::StartAutoplay() {
   engine_->DontDestroyOnLoad(object);
   AutoplayBot* bot = object->AddComponent<AutoplayBot>();
   bot->mode = options_.autoplayIdle ? AutoplayBot::Mode::IDLE : AutoplayBot::Mode::PLAY;
-  // In a window the demo goes on from level to level; headless it reports the first outcome.
-  bot->continueAfterEnd = window_ != nullptr;
+  // In a window the demo goes on from level to level; headless it reports the first outcome, unless told
+  // how many levels to play through the menus.
+  bot->continueAfterEnd = window_ != nullptr || options_.autoplayLevels > 0;
+  bot->levelsToPlay = options_.autoplayLevels;
+  bot->giveUpWhenStuck = window_ == nullptr;
   bot_ = bot;
 }
 
@@ -232,20 +236,33 @@ AutoplayBot* AppHost::autoplayBot() const {
   return bot_.Get();
 }
 
-void AppHost::PrintAutoplayOutcome() const {
-  const AutoplayBot* bot = bot_.Get();
+void AppHost::PrintFinishedLevels() {
+  AutoplayBot* bot = bot_.Get();
   if (bot == nullptr) return;
-  const std::string level = "level " + std::to_string(bot->levelNumber) + " (" + bot->levelTemplate + ")";
-  if (bot->continueAfterEnd) {
-    std::printf("Autoplay: %d levels won, %d failed.\n", bot->levelsWon, bot->levelsFailed);
-    return;
-  }
-  if (bot->outcome == AutoplayBot::Outcome::NONE) {
-    std::printf("Autoplay: %s unfinished after %.1f s of game time.\n", level.c_str(), sky::Time::time());
-    return;
-  }
-  std::printf("Autoplay: %s %s in %.1f s of play.\n", bot->Summary().c_str(), level.c_str(),
-              bot->playSeconds);
+  const std::vector<AutoplayLevel> finished = bot->TakeFinishedLevels();
+  for (const AutoplayLevel& level : finished)
+    PrintAutoplayLevel(level);
+}
+
+void AppHost::PrintAutoplayLevel(const AutoplayLevel& level) {
+  autoplayTotals_.Add(level);
+  std::printf("%s\n", FormatLevelLine(level).c_str());
+  std::fflush(stdout);
+}
+
+bool AppHost::PrintAutoplayOutcome() {
+  AutoplayBot* bot = bot_.Get();
+  if (bot == nullptr) return true;
+  PrintFinishedLevels();
+  // The level still being played when the run ended: its outcome and gems so far.
+  AutoplayLevel current;
+  const bool levelsDone = bot->levelsToPlay > 0 && bot->levelsOver >= bot->levelsToPlay;
+  if (!levelsDone && bot->CurrentLevel(current) &&
+      (current.result != AutoplayLevel::Result::UNFINISHED || !window_))
+    PrintAutoplayLevel(current);
+  // One level headless prints its line alone; a run of levels adds up what it played.
+  if (bot->continueAfterEnd) std::printf("%s\n", FormatTotalsLine(autoplayTotals_).c_str());
+  return !autoplayTimedOut_ && !(bot->stuck() && bot->giveUpWhenStuck);
 }
 
 bool AppHost::LoadFirstScene() {
@@ -356,8 +373,9 @@ int AppHost::Run() {
   int frameLimit = options_.frames;
   double timeLimit = options_.seconds;
   const bool headlessAutoplay = !window_ && bot_;
-  if (headlessAutoplay && frameLimit < 0 && timeLimit < 0) timeLimit = AUTOPLAY_TIME_LIMIT;
-  if (!window_ && frameLimit < 0 && timeLimit < 0) frameLimit = DEFAULT_HEADLESS_FRAMES;
+  // Headless autoplay without limits gives every level the same time; a limit given is for the whole run.
+  const bool levelTimeLimit = headlessAutoplay && frameLimit < 0 && timeLimit < 0;
+  if (!window_ && !levelTimeLimit && frameLimit < 0 && timeLimit < 0) frameLimit = DEFAULT_HEADLESS_FRAMES;
   // The last frame is the one captured, so a screenshot run steps one frame less before it.
   const bool screenshot = !options_.screenshotPath.empty();
   if (screenshot && frameLimit > 0) --frameLimit;
@@ -366,7 +384,11 @@ int AppHost::Run() {
   for (int64_t frame = 0; !engine_->QuitRequested(); ++frame) {
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (timeLimit >= 0 && sky::Time::unscaledTime() >= timeLimit - 1e-9) break;
-    if (headlessAutoplay && bot_ && bot_->Finished()) break;
+    if (bot_ && (headlessAutoplay || bot_->levelsToPlay > 0) && bot_->Finished()) break;
+    if (levelTimeLimit && bot_ && bot_->SecondsOnLevel() >= AUTOPLAY_TIME_LIMIT) {
+      autoplayTimedOut_ = true;
+      break;
+    }
     if (!window_ && NothingLeftToPlay()) break;
     if (window_) {
       auto started = std::chrono::steady_clock::now();
@@ -377,10 +399,12 @@ int AppHost::Run() {
     } else {
       StepFrame();
     }
+    PrintFinishedLevels();
   }
   int exitCode = 0;
   if (screenshot && !TakeScreenshot()) exitCode = 1;
-  PrintAutoplayOutcome();
+  // A level that ran out of time, or a bot that found no way on, is not a good run.
+  if (!PrintAutoplayOutcome()) exitCode = 1;
   if (!window_) {
     std::printf("Skystairs ran %lld frames headless (%.2f s of game time).\n",
                 static_cast<long long>(sky::Time::frameCount()), sky::Time::time());

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "game/Bot/AutoplayReport.h"
 
 namespace sky {
 class AutoplayBot;
@@ -72,7 +73,11 @@ class AppHost {
   void RunPendingCommands();
   bool TakeScreenshot();
   void StartAutoplay();
-  void PrintAutoplayOutcome() const;
+  // The bot's lines: each level once it is over, and at the end of the run the one still being played and
+  // the totals. False when the run ended with a level out of time or a bot that found no way on.
+  void PrintFinishedLevels();
+  void PrintAutoplayLevel(const AutoplayLevel& level);
+  bool PrintAutoplayOutcome();
   // Every template the generator tried for the current level failed: a headless run has nothing to play.
   [[nodiscard]] bool NothingLeftToPlay() const;
 
@@ -93,6 +98,8 @@ class AppHost {
   sky::InputModule* input_ = nullptr;
   std::vector<std::string> pendingCommands_;
   sky::Ref<AutoplayBot> bot_;
+  AutoplayTotals autoplayTotals_;
+  bool autoplayTimedOut_ = false;
   int levelLoadFailuresAtBoot_ = 0;  // the count is per process; this run's are those after it
   // Game frames run and frames shown, for the virtual clock's exact count; real seconds not yet run, for a
   // window's clock.

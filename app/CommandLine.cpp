@@ -48,8 +48,8 @@ std::string UsageText() {
          "                 [--assets DIR] [--log-level info|warning|error] [--cmd \"namespace.command "
          "args\"]\n"
          "                 [--window WxH] [--fullscreen] [--quality low|high] [--screenshot FILE]\n"
-         "                 [--scene Showcase] [--seed N] [--autoplay [idle]] [--level N] [--fps N]\n"
-         "                 [--validate-levels]\n"
+         "                 [--scene Showcase] [--seed N] [--autoplay [idle]] [--levels N] [--level N]\n"
+         "                 [--fps N] [--validate-levels]\n"
          "                 [--help]";
 }
 
@@ -116,6 +116,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         options.autoplayIdle = true;
         ++i;
       }
+    } else if (flag == "--levels") {
+      if (!value(text) || !ParseInt(text, options.autoplayLevels) ||
+          options.autoplayLevels < MIN_AUTOPLAY_LEVELS || options.autoplayLevels > MAX_AUTOPLAY_LEVELS)
+        return fail("--levels needs a number of levels (" + std::to_string(MIN_AUTOPLAY_LEVELS) + " to " +
+                    std::to_string(MAX_AUTOPLAY_LEVELS) + ")");
     } else if (flag == "--fps") {
       if (!value(text) || !ParseInt(text, options.fps) || options.fps < MIN_FPS || options.fps > MAX_FPS)
         return fail("--fps needs a whole number of frames per second (" + std::to_string(MIN_FPS) + " to " +
@@ -131,6 +136,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return fail("unknown flag: " + flag);
     }
   }
+  // The bot goes from level to level by tapping the menus: an idle bot never would.
+  if (options.autoplayLevels > 0 && (!options.autoplay || options.autoplayIdle))
+    return fail("--levels needs --autoplay (the bot plays the levels through the menus)");
   return ParseResult{options, {}};
 }
 

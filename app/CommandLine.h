@@ -13,6 +13,9 @@ namespace sky::app {
 constexpr int DEFAULT_FPS = 60;
 constexpr int MIN_FPS = 1;
 constexpr int MAX_FPS = 1000;
+// How many levels `--autoplay --levels N` plays in a row.
+constexpr int MIN_AUTOPLAY_LEVELS = 1;
+constexpr int MAX_AUTOPLAY_LEVELS = 100'000;
 
 struct AppOptions {
   bool headless = false;
@@ -32,6 +35,9 @@ struct AppOptions {
   std::optional<int> seed;     // seeds the shared random generator, for repeatable runs
   bool autoplay = false;       // the bot plays the player through the touch screen
   bool autoplayIdle = false;   // the bot only taps to start; the opponents race alone
+  // Levels the bot plays through the menus before the run stops (0: headless, stop at the first outcome;
+  // in a window, play on for ever). Needs --autoplay.
+  int autoplayLevels = 0;
   // Set by main() for a run without limits: headless, such a run is the autoplay demo.
   bool autoplayWhenHeadless = false;
   int level = 0;                // a common level to play first (0: the saved progress)

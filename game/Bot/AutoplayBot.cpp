@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Framework/Core/CMath.h"
 #include "Framework/Core/EventManager.h"
 #include "Framework/Core/Events.h"
+#include "Framework/Progression/GemManager.h"
 #include "Framework/Progression/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -64,7 +66,15 @@ std::string AutoplayBot::Summary() const {
   return "still playing";
 }
 
+bool AutoplayBot::Finished() const {
+  if (stuck_ && giveUpWhenStuck) return true;
+  if (!continueAfterEnd) return outcome != Outcome::NONE;
+  return levelsToPlay > 0 && levelsOver >= levelsToPlay;
+}
+
 void AutoplayBot::Start() {
+  lastProgress_ = sky::Time::unscaledTime();
+  levelLoadedAt_ = lastProgress_;
   EventManager::Listen<Events::Progression::Start>(this, [this] { OnLevelStart(); });
   EventManager::Listen<Events::Progression::Win>(this, [this] { OnOutcome(Outcome::WON, {}); });
   EventManager::Listen<Events::Progression::Fail>(this, [this](const Events::Progression::Fail& fail) {
@@ -75,14 +85,81 @@ void AutoplayBot::Start() {
       reason = "every place of the next stage was taken";
     OnOutcome(Outcome::FAILED, reason);
   });
-  EventManager::Listen<Events::Core::PreInit>(this, [this] {
-    startTapped_ = false;
-    readySince_ = -1;
-    endTime_ = -1;
-    phaseStage_ = -1;
-    bridge_.Reset();
-    if (continueAfterEnd) outcome = Outcome::NONE;
-  });
+  EventManager::Listen<Events::Progression::Revive>(this, [this] { OnRevive(); });
+  EventManager::Listen<Events::Core::PreInit>(this, [this] { OnPreInit(); });
+}
+
+void AutoplayBot::OnPreInit() {
+  startTapped_ = false;
+  readySince_ = -1;
+  phaseStage_ = -1;
+  bridge_.Reset();
+  NoteProgress();
+  CloseLevel();
+  OpenLevel();
+  if (continueAfterEnd) outcome = Outcome::NONE;
+}
+
+int64_t AutoplayBot::GemTotal() {
+  const GemManager* gems = GemManager::instance.Get();
+  return gems != nullptr ? gems->GetGemCount() : 0;
+}
+
+void AutoplayBot::OpenLevel() {
+  levelOpen_ = true;
+  levelStarted_ = false;
+  gemsAtLevelStart_ = GemTotal();
+  levelLoadedAt_ = sky::Time::unscaledTime();
+  // What the sequence announces now; the first tap reads it again, once the level is surely chosen.
+  if (const LevelManager* levels = LevelManager::instance.Get()) {
+    levelType_ = levels->loadedLevelType;
+    levelShownNumber_ = levels->loadedLevelNumber;
+  }
+}
+
+void AutoplayBot::CloseLevel() {
+  if (!levelOpen_) return;
+  levelOpen_ = false;
+  // A level reloaded before anyone played it (start-up, a developer command) is no level played.
+  if (!levelStarted_ && outcome == Outcome::NONE) return;
+  finished_.push_back(RecordSoFar());
+  ++levelsOver;
+}
+
+AutoplayLevel AutoplayBot::RecordSoFar() const {
+  AutoplayLevel level;
+  level.type = levelType_;
+  level.number = levelShownNumber_;
+  level.gems = GemTotal() - gemsAtLevelStart_;
+  switch (outcome) {
+    case Outcome::WON:
+      level.result = AutoplayLevel::Result::WON;
+      level.seconds = playSeconds;
+      break;
+    case Outcome::FAILED:
+      level.result = AutoplayLevel::Result::FAILED;
+      level.seconds = playSeconds;
+      break;
+    case Outcome::NONE:
+      level.result = AutoplayLevel::Result::UNFINISHED;
+      level.seconds = levelStarted_ ? sky::Time::time() - startTime_ : 0;
+      break;
+  }
+  return level;
+}
+
+std::vector<AutoplayLevel> AutoplayBot::TakeFinishedLevels() {
+  return std::exchange(finished_, {});
+}
+
+bool AutoplayBot::CurrentLevel(AutoplayLevel& level) const {
+  if (!levelOpen_) return false;
+  level = RecordSoFar();
+  return true;
+}
+
+float AutoplayBot::SecondsOnLevel() const {
+  return sky::Time::unscaledTime() - levelLoadedAt_;
 }
 
 void AutoplayBot::OnLevelStart() {
@@ -91,22 +168,40 @@ void AutoplayBot::OnLevelStart() {
   failReason.clear();
   phase_ = Phase::GATHER;
   phaseStage_ = -1;
+  levelStarted_ = true;
+  NoteProgress();
   if (LevelManager* levels = LevelManager::instance.Get()) {
     levelNumber = levels->GetCommonLevelNumber();
     levelTemplate =
         LevelManager::GetLevelTemplatePath(levels->loadedLevelType, levels->loadedRetargetedLevelNumber);
+    levelType_ = levels->loadedLevelType;
+    levelShownNumber_ = levels->loadedLevelNumber;
   }
   lastCheckTime_ = sky::Time::time();
   sidestepUntil_ = -1;
 }
 
 void AutoplayBot::OnOutcome(Outcome result, const std::string& reason) {
+  NoteProgress();
   if (outcome != Outcome::NONE) return;
   outcome = result;
   failReason = reason;
   playSeconds = sky::Time::time() - startTime_;
-  endTime_ = sky::Time::unscaledTime();
   (result == Outcome::WON ? levelsWon : levelsFailed)++;
+}
+
+void AutoplayBot::OnRevive() {
+  NoteProgress();
+  // The second chance continues the same level: the fall was not its outcome.
+  if (outcome != Outcome::FAILED) return;
+  outcome = Outcome::NONE;
+  failReason.clear();
+  --levelsFailed;
+  // Back on a stage's spawn place: the way on is chosen afresh.
+  phase_ = Phase::GATHER;
+  phaseStage_ = -1;
+  lastCheckTime_ = sky::Time::time();
+  sidestepUntil_ = -1;
 }
 
 void AutoplayBot::Update() {
@@ -121,14 +216,27 @@ void AutoplayBot::Update() {
   PlayerCharacter* player = race != nullptr ? race->player.Get() : nullptr;
   const GameManager::State state = GameManager::CurrentState();
 
-  // A full-screen ad is in the way of everything else: a person closes it as soon as it may be closed.
+  // A full-screen ad is in the way of everything else. A person watches a rewarded one to the end (it
+  // pays only then) and closes any other as soon as it may be closed.
   if (sky::GameObject* card = ShowingAdCard()) {
     Release();
+    NoteProgress();
+    lastAdBusy_ = sky::Time::unscaledTime();
+    if (PromisesReward(*card) && CountdownRunning(*card)) return;
     sky::Transform* close = card->transform().Find(AD_CLOSE_BUTTON);
     sky::Vector2 point;
     if (close != nullptr && sky::ScreenTapper::IsTappable(close->gameObject(), point)) TapAt(point);
     return;
   }
+  const bool ended = state == GameManager::State::WON || state == GameManager::State::FAILED;
+  if (static_cast<int>(state) != lastState_ || state == GameManager::State::PLAYING ||
+      state == GameManager::State::PAUSED) {
+    lastState_ = static_cast<int>(state);
+    NoteProgress();
+  }
+  WatchProgress(ended && continueAfterEnd);
+  // Each showing of a menu is new to a person, even of the same screen after a second chance.
+  if (!ended) menuScreen_.Reset();
   if (state == GameManager::State::READY_TO_PLAY) {
     if (race == nullptr || !race->levelReady || player == nullptr) return;
     if (readySince_ < 0) readySince_ = sky::Time::unscaledTime();
@@ -141,15 +249,9 @@ void AutoplayBot::Update() {
     }
     return;
   }
-  if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
+  if (ended) {
     Release();
-    // A windowed demo goes on playing: it presses the end screen's button once it has popped in.
-    sky::Vector2 button;
-    if (continueAfterEnd && endTime_ >= 0 && sky::Time::unscaledTime() - endTime_ >= RESTART_TAP_DELAY &&
-        sky::ScreenTapper::FindTappable(CONTINUE_BUTTON, button)) {
-      endTime_ = -1;
-      TapAt(button);
-    }
+    if (continueAfterEnd) PlayMenus();
     return;
   }
   if (state != GameManager::State::PLAYING || player == nullptr || mode == Mode::IDLE) {

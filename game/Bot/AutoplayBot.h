@@ -5,6 +5,11 @@
 // sees it (where the blocks, bridges and its own figure are) and steers with an invisible joystick: a
 // finger held down with a small offset from where it first touched. On a bonus level it gathers the gem
 // blocks, nearest first, until the countdown ends.
+//
+// At the end of a level it goes on through the menus as a person would (see MenuPolicy for which button),
+// watching rewarded ads to the end and closing other ads as soon as they may be closed, and it keeps a line
+// for every level it played (AutoplayReport). When nothing moves for a long time outside play, it says what
+// is on the screen and taps the most likely way on; headless it then gives up rather than hang.
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/services/SubtractiveRandom.h"
+#include "game/Bot/AutoplayReport.h"
+#include "game/Bot/MenuPolicy.h"
 
 namespace sky {
 template <class T>
@@ -31,11 +38,27 @@ class AutoplayBot : public sky::Component {
   enum class Mode { PLAY, IDLE };  // IDLE taps to start and then never touches the screen again
   enum class Outcome { NONE, WON, FAILED };
 
-  static constexpr float START_TAP_DELAY = 0.5f;    // seconds after the level is ready
-  static constexpr float RESTART_TAP_DELAY = 1.0f;  // a person reads the end screen before going on
-  static constexpr float START_TAP_RETRY = 1.0f;    // seconds before a start tap that was taken is repeated
+  static constexpr float START_TAP_DELAY = 0.5f;  // seconds after the level is ready
+  static constexpr float START_TAP_RETRY = 1.0f;  // seconds before a start tap that was taken is repeated
   static constexpr const char* AD_CLOSE_BUTTON = "CloseButton";
-  static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
+  // A rewarded card says what it pays ("Reward in 3 s"), and its countdown shows until it has run out.
+  static constexpr const char* AD_STATUS_TEXT = "Status";
+  static constexpr const char* AD_COUNTDOWN = "Countdown";
+  static constexpr const char* MESSAGE_OK_BUTTON = "OkButton";
+  // Real seconds: a person looks at a menu before the first tap, and waits for a tap to take effect.
+  static constexpr float MENU_READ_DELAY = 1.0f;
+  static constexpr float MENU_TAP_INTERVAL = 1.0f;
+  // After an ad's card closed its answer still has to reach the menu.
+  static constexpr float AD_SETTLE_DELAY = 0.5f;
+  // The win menu's pointer: the multiplier of the bar's centre, and how long a person waits for it there
+  // (one swing over and back takes 2 s).
+  static constexpr int BEST_MULTIPLIER = 5;
+  static constexpr float CLAIM_AIM_SECONDS = 3.0f;
+  static constexpr const char* CLAIM_MULTIPLIER_TEXT = "MultiplierIndicator/Text";
+  // Real seconds outside play with nothing happening: first a warning and the most likely tap, then (when
+  // told to) giving up.
+  static constexpr float NO_PROGRESS_WARNING = 30.0f;
+  static constexpr float NO_PROGRESS_GIVE_UP = 120.0f;
   static constexpr float STICK_OFFSET = 0.8f;  // of the stick radius: a firm push, centre never dragged
   static constexpr float STUCK_CHECK_INTERVAL = 1.0f;
   static constexpr float STUCK_DISTANCE = 0.25f;
@@ -50,17 +73,30 @@ class AutoplayBot : public sky::Component {
   static constexpr float ELEVATOR_EXIT_AHEAD = 3.0f;
 
   Mode mode = Mode::PLAY;
-  // Windowed runs keep playing level after level; headless runs stop at the first outcome.
+  // Windowed runs keep playing level after level; headless runs stop at the first outcome unless told how
+  // many levels to play.
   bool continueAfterEnd = false;
+  // With continueAfterEnd: done once this many levels are over (0: never).
+  int levelsToPlay = 0;
+  // A run that made no progress for NO_PROGRESS_GIVE_UP is over (headless); otherwise the bot keeps trying.
+  bool giveUpWhenStuck = false;
 
   Outcome outcome = Outcome::NONE;
   std::string failReason;
   float playSeconds = 0;  // game time from Start to the outcome
   int levelNumber = 0;    // the common level number being played
   std::string levelTemplate;
-  int levelsWon = 0, levelsFailed = 0;
+  int levelsWon = 0, levelsFailed = 0;  // a fall that was revived is not a failed level
+  int levelsOver = 0;                   // levels that led on to the next level or to a retry
 
-  [[nodiscard]] bool Finished() const { return outcome != Outcome::NONE && !continueAfterEnd; }
+  [[nodiscard]] bool Finished() const;
+  [[nodiscard]] bool stuck() const { return stuck_; }
+  // The levels that are over since the last call, oldest first.
+  [[nodiscard]] std::vector<AutoplayLevel> TakeFinishedLevels();
+  // The level being played, with its outcome and gems so far; false before the first one was loaded.
+  [[nodiscard]] bool CurrentLevel(AutoplayLevel& level) const;
+  // Real seconds since the level being played was loaded (before the first, since the bot started).
+  [[nodiscard]] float SecondsOnLevel() const;
   // "won" / "failed (fell off)" etc., for the run summary.
   [[nodiscard]] std::string Summary() const;
 
@@ -73,8 +109,25 @@ class AutoplayBot : public sky::Component {
  private:
   enum class Phase { GATHER, CLIMB, DESCEND };
 
+  void OnPreInit();
   void OnLevelStart();
   void OnOutcome(Outcome result, const std::string& reason);
+  void OnRevive();
+  // The level record: opened when a level is loaded, closed when the next one is.
+  void OpenLevel();
+  void CloseLevel();
+  [[nodiscard]] AutoplayLevel RecordSoFar() const;
+  [[nodiscard]] static int64_t GemTotal();
+
+  // The end-of-level menus, one tap at a time.
+  void PlayMenus();
+  // Nothing has happened outside play for a long time: say what is up, tap the likeliest way on.
+  void WatchProgress(bool menus);
+  void NoteProgress();
+  void TapMostLikelyButton();
+  [[nodiscard]] static std::string ScreensUp();
+  // The multiplier the claim button shows, 0 when it shows none.
+  [[nodiscard]] static int ClaimMultiplier(GameObject& menu);
   void Tap();
   void TapAt(sky::Vector2 point);
   void Steer(sky::Vector3 worldDirection);
@@ -110,13 +163,36 @@ class AutoplayBot : public sky::Component {
   sky::Vector2 stickCentre_{};
   // The full-screen house ad on screen, if any.
   [[nodiscard]] sky::GameObject* ShowingAdCard();
+  [[nodiscard]] static bool PromisesReward(sky::GameObject& card);
+  [[nodiscard]] static bool CountdownRunning(sky::GameObject& card);
 
   bool startTapped_ = false;
   float lastStartTap_ = -1;
   sky::Ref<sky::HouseAdPresenter> houseAds_;
+
+  // The level being played.
+  bool levelOpen_ = false;
+  bool levelStarted_ = false;  // the first tap started it
+  LevelType levelType_ = LevelType::COMMON;
+  int levelShownNumber_ = 0;
+  int64_t gemsAtLevelStart_ = 0;
+  float levelLoadedAt_ = 0;
+  std::vector<AutoplayLevel> finished_;
+
+  // The menu on top: when this showing began, whether it had its ad, the last tap.
+  sky::Ref<sky::GameObject> menuScreen_;
+  float menuShownAt_ = 0;
+  float claimSeenAt_ = -1;  // when this showing's claim button could first be tapped
+  bool menuAdAsked_ = false;
+  float lastMenuTap_ = -1;
+  float lastAdBusy_ = -1;
+  // Progress outside play.
+  int lastState_ = -1;
+  float lastProgress_ = 0;
+  float lastWarning_ = -1;
+  bool stuck_ = false;
   float readySince_ = -1;
   float startTime_ = 0;
-  float endTime_ = -1;
   Phase phase_ = Phase::GATHER;
   int phaseStage_ = -1;
   sky::Ref<CraftableBridge> bridge_;

@@ -32,6 +32,12 @@ bool IsUnder(const GameObject* hit, const GameObject& object) {
   return false;
 }
 
+Vector2 CentreOf(ui::RectTransform& rect) {
+  Vector2 corners[4];
+  rect.GetWorldCorners(corners);
+  return (corners[0] + corners[2]) * 0.5f;
+}
+
 }  // namespace
 
 bool ScreenTapper::IsTappable(GameObject& object, Vector2& screenPoint) {
@@ -46,9 +52,7 @@ bool ScreenTapper::IsTappable(GameObject& object, Vector2& screenPoint) {
   auto* rect = object.GetComponent<ui::RectTransform>();
   ui::UiModule* module = ui::UiModule::Current();
   if (rect == nullptr || module == nullptr) return false;
-  Vector2 corners[4];
-  rect->GetWorldCorners(corners);
-  screenPoint = (corners[0] + corners[2]) * 0.5f;
+  screenPoint = CentreOf(*rect);
   return IsUnder(module->RaycastTopmost(screenPoint), object);
 }
 
@@ -56,10 +60,25 @@ bool ScreenTapper::FindTappable(std::string_view objectName, Vector2& screenPoin
   UiManagerBase* main = UiManagerBase::Main();
   ui::Canvas* canvas = main ? main->canvas() : nullptr;
   if (canvas == nullptr) return false;
-  for (ui::RectTransform* candidate : canvas->gameObject().GetComponentsInChildren<ui::RectTransform>(false))
+  return FindTappableUnder(canvas->gameObject(), objectName, screenPoint);
+}
+
+bool ScreenTapper::FindTappableUnder(GameObject& root, std::string_view objectName, Vector2& screenPoint) {
+  for (ui::RectTransform* candidate : root.GetComponentsInChildren<ui::RectTransform>(false))
     if (candidate->gameObject().name() == objectName && IsTappable(candidate->gameObject(), screenPoint))
       return true;
   return false;
+}
+
+GameObject* ScreenTapper::FindShownUnder(GameObject& root, std::string_view objectName,
+                                         Vector2& screenPoint) {
+  for (ui::RectTransform* candidate : root.GetComponentsInChildren<ui::RectTransform>(false)) {
+    GameObject& object = candidate->gameObject();
+    if (object.name() != objectName || !Ui::IsActive(object) || ui::GroupStateOf(object).alpha <= 0) continue;
+    screenPoint = CentreOf(*candidate);
+    return &object;
+  }
+  return nullptr;
 }
 
 }  // namespace sky

@@ -13,6 +13,13 @@ class ScreenTapper {
   // The first object of that name under the main UI canvas that a tap on its centre would reach, and that
   // centre in screen pixels; false while there is none (hidden, fading, still animating, covered).
   [[nodiscard]] static bool FindTappable(std::string_view objectName, Vector2& screenPoint);
+  // The same, under one screen only (several screens have a "ClaimButton").
+  [[nodiscard]] static bool FindTappableUnder(GameObject& root, std::string_view objectName,
+                                              Vector2& screenPoint);
+  // The first object of that name under `root` that is shown at all, wherever it is in its animation, and
+  // its centre: what a person taps on a screen that seems stuck.
+  [[nodiscard]] static GameObject* FindShownUnder(GameObject& root, std::string_view objectName,
+                                                  Vector2& screenPoint);
   [[nodiscard]] static bool IsTappable(GameObject& object, Vector2& screenPoint);
 };
 

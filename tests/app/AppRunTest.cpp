@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -194,6 +199,126 @@ TEST(AppRunTest, TheQualityFlagOverridesThePreferenceWhichOverridesTheDriver) {
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.preference << " " << c.flags << ":\n"
                                                             << r.output;
   }
+}
+
+// The last number a save file holds, little-endian after its version (gems.bin: version, gemCount).
+int LastSavedInt(const std::filesystem::path& path) {
+  const std::vector<unsigned char> bytes = ReadBytes(path);
+  if (bytes.size() < 8) return -1;
+  const size_t at = bytes.size() - 4;
+  return int(bytes[at]) | int(bytes[at + 1]) << 8 | int(bytes[at + 2]) << 16 | int(bytes[at + 3]) << 24;
+}
+
+struct LevelLine {
+  int number = 0;
+  std::string type, result;
+  int tenths = 0;
+  int gems = 0;
+};
+
+std::vector<LevelLine> LevelLinesOf(const std::string& output) {
+  static const std::regex line(
+      R"(^Autoplay level (\d+) (common|bonus|challenge): (won|failed|unfinished) in (\d+)\.(\d) s, (-?\d+) gems$)");
+  std::vector<LevelLine> lines;
+  std::istringstream in(output);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line)) continue;
+    lines.push_back({std::stoi(m[1]), m[2], m[3], std::stoi(m[4]) * 10 + std::stoi(m[5]), std::stoi(m[6])});
+  }
+  return lines;
+}
+
+// Ten levels in a row through the menus, in a data folder that already holds 250 gems: a line per level in
+// the order of the level sequence (a common level's number goes up after a win and stays after a fail; a
+// bonus level only where the sequence puts one), totals that add up the lines, and every gem the lines
+// count in the saved total.
+TEST(AppRunTest, AutoplayPlaysTenLevelsThroughTheMenusAndAccountsForEveryGem) {
+  sky::test::TemporaryFolder data, config;
+  RunResult setUp =
+      RunGame("--headless --frames 120 --cmd \"progression.setgems 250\"" + Folders(data, config));
+  ASSERT_EQ(setUp.exitCode, 0) << setUp.output;
+  ASSERT_EQ(LastSavedInt(data.path() / "Saves" / "gems.bin"), 250);
+
+  RunResult r = RunGame("--headless --autoplay --levels 10 --seed 11" + Folders(data, config));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<LevelLine> lines = LevelLinesOf(r.output);
+  ASSERT_EQ(lines.size(), 10u) << r.output;
+
+  std::ifstream configFile(std::filesystem::path(SKYSTAIRS_SOURCE_DIR) /
+                           "assets/Configs/ProgressionConfig.json");
+  const nlohmann::json progression = nlohmann::json::parse(configFile);
+  const int bonusTemplates = progression.value("bonusLevelCount", 0);
+  const int minWinsPerBonus = progression.value("minLevelsPerBonus", 0);
+  const int maxWinsPerBonus = progression.value("maxLevelsPerBonus", 0);
+
+  int expectedCommon = 1, expectedBonus = 1;
+  int commonWinsSinceBonus = 0;
+  bool lastFailed = false;
+  int won = 0, failed = 0;
+  for (const LevelLine& line : lines) {
+    ASSERT_NE(line.result, "unfinished") << r.output;
+    (line.result == "won" ? won : failed)++;
+    if (line.type == "bonus") {
+      EXPECT_GT(bonusTemplates, 0) << "a bonus level without bonus templates:\n" << r.output;
+      EXPECT_GE(commonWinsSinceBonus, minWinsPerBonus) << r.output;
+      EXPECT_FALSE(lastFailed) << "a bonus level never follows a failed one:\n" << r.output;
+      EXPECT_EQ(line.number, expectedBonus) << r.output;
+      if (line.result == "won") {
+        ++expectedBonus;
+        commonWinsSinceBonus = 0;
+      }
+    } else {
+      ASSERT_EQ(line.type, "common") << r.output;
+      EXPECT_EQ(line.number, expectedCommon) << r.output;
+      // Once enough wins are in, the next level after a win is the bonus one.
+      if (bonusTemplates > 0 && !lastFailed) {
+        EXPECT_LE(commonWinsSinceBonus, maxWinsPerBonus) << r.output;
+      }
+      if (line.result == "won") {
+        ++expectedCommon;
+        ++commonWinsSinceBonus;
+      }
+    }
+    lastFailed = line.result == "failed";
+  }
+
+  const int tenths = std::accumulate(lines.begin(), lines.end(), 0,
+                                     [](int sum, const LevelLine& line) { return sum + line.tenths; });
+  const int gems = std::accumulate(lines.begin(), lines.end(), 0,
+                                   [](int sum, const LevelLine& line) { return sum + line.gems; });
+  std::ostringstream totals;
+  totals << "\nAutoplay: 10 levels, " << won << " won, " << failed << " failed, " << tenths / 10 << "."
+         << tenths % 10 << " s, " << gems << " gems\n";
+  EXPECT_NE(r.output.find(totals.str()), std::string::npos) << totals.str() << "in:\n" << r.output;
+  EXPECT_EQ(LastSavedInt(data.path() / "Saves" / "gems.bin"), 250 + gems);
+}
+
+// A run that cannot go on (a screen left up over everything takes every tap) ends on its own: the level is
+// printed unfinished, the totals say so, and the run fails.
+TEST(AppRunTest, AutoplayThatCannotGoOnSaysWhyAndExitsOne) {
+  sky::test::TemporaryFolder data, config;
+  RunResult r = RunGame("--headless --autoplay --levels 3 --seed 11 --cmd \"ui.show WaitOverlay\"" +
+                        Folders(data, config));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  const std::vector<LevelLine> lines = LevelLinesOf(r.output);
+  ASSERT_EQ(lines.size(), 1u) << r.output;
+  EXPECT_EQ(lines[0].result, "unfinished");
+  EXPECT_NE(r.output.find("\nAutoplay: 1 level, 0 won, 0 failed, 1 unfinished, "), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("[error] Autoplay: stuck for 120 s (screens up: "), std::string::npos) << r.output;
+}
+
+// Without --levels the run ends at the first outcome and prints that level's line alone.
+TEST(AppRunTest, AutoplayWithoutALevelCountStopsAtTheFirstOutcome) {
+  sky::test::TemporaryFolder data, config;
+  RunResult r = RunGame("--headless --autoplay --seed 11" + Folders(data, config));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<LevelLine> lines = LevelLinesOf(r.output);
+  ASSERT_EQ(lines.size(), 1u) << r.output;
+  EXPECT_EQ(lines[0].number, 1);
+  EXPECT_NE(lines[0].result, "unfinished") << r.output;
+  EXPECT_EQ(r.output.find("Autoplay: "), std::string::npos) << "no totals for a single level:\n" << r.output;
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ TEST(CommandLineTest, EveryFlagIsRead) {
 constexpr const char* FRAMES_ERROR = "--frames needs a whole number of frames (0 to 100000000)";
 constexpr const char* SECONDS_ERROR = "--seconds needs a number of seconds (0 to 1000000)";
 constexpr const char* LEVEL_ERROR = "--level needs a level number (1 to 1000000)";
+constexpr const char* LEVELS_ERROR = "--levels needs a number of levels (1 to 100000)";
+constexpr const char* LEVELS_WITHOUT_BOT =
+    "--levels needs --autoplay (the bot plays the levels through the menus)";
 
 TEST(CommandLineTest, NumbersAtTheirLimitsAreTaken) {
   ParseResult r = ParseCommandLine({"--frames", "100000000", "--seconds", "1000000", "--level", "1000000"});
@@ -50,6 +53,16 @@ TEST(CommandLineTest, NumbersAtTheirLimitsAreTaken) {
   EXPECT_EQ(r.options->frames, 100000000);
   EXPECT_FLOAT_EQ(r.options->seconds, 1000000.0f);
   EXPECT_EQ(r.options->level, 1000000);
+
+  // --levels comes before or after --autoplay.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--autoplay", "--levels", "1"}, {"--levels", "100000", "--autoplay"}}) {
+    ParseResult levels = ParseCommandLine(arguments);
+    ASSERT_TRUE(levels.options) << levels.error;
+    EXPECT_TRUE(levels.options->autoplay);
+    EXPECT_EQ(levels.options->autoplayLevels, arguments[0] == "--autoplay" ? 1 : 100000);
+  }
+  EXPECT_EQ(ParseCommandLine({"--autoplay"}).options->autoplayLevels, 0) << "without the flag: one level";
 }
 
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
@@ -92,6 +105,15 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
       {{"--quality", "medium"}, "--quality needs low or high"},
       {{"--quality", "LOW"}, "--quality needs low or high"},
       {{"--quality", "automatic"}, "--quality needs low or high"},
+      {{"--autoplay", "--levels"}, LEVELS_ERROR},
+      {{"--autoplay", "--levels", "0"}, LEVELS_ERROR},
+      {{"--autoplay", "--levels", "100001"}, LEVELS_ERROR},
+      {{"--autoplay", "--levels", "-1"}, LEVELS_ERROR},
+      {{"--autoplay", "--levels", "ten"}, LEVELS_ERROR},
+      {{"--autoplay", "--levels", "3.5"}, LEVELS_ERROR},
+      {{"--levels", "10"}, LEVELS_WITHOUT_BOT},
+      {{"--headless", "--levels", "10", "--frames", "60"}, LEVELS_WITHOUT_BOT},
+      {{"--autoplay", "idle", "--levels", "10"}, LEVELS_WITHOUT_BOT},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseCommandLine(c.arguments);

@@ -351,9 +351,9 @@ TEST_F(UiManagerTest, TheConsoleOpensAScreenThatNeedsDataWithADefault) {
 
 namespace {
 
-// The bot goes on from level to level as a person would: it waits for the end panel to pop in and presses
-// its button.
-TEST(UiBotTest, TheBotPressesTheEndPanelsButtonToGoOn) {
+// The bot goes on from level to level as a person would: it waits for the end menu to pop in and taps its
+// way on.
+TEST(UiBotTest, TheBotGoesOnThroughTheEndMenus) {
   sky::app::AppOptions options;
   options.autoplay = true;
   options.seed = 1;
@@ -367,7 +367,7 @@ TEST(UiBotTest, TheBotPressesTheEndPanelsButtonToGoOn) {
   for (int frame = 0; frame < 60 * 400 && bot->levelsWon + bot->levelsFailed < 2; ++frame)
     app.host().StepFrame();
   EXPECT_GE(bot->levelsWon + bot->levelsFailed, 2) << "a second level was played";
-  EXPECT_GE(ends, 1) << "the end panel's button restarted the game scene";
+  EXPECT_GE(ends, 1) << "the end menu restarted the game scene";
 }
 
 }  // namespace
