@@ -30,6 +30,7 @@
 #include "game/Characters/NonPlayerCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Characters/Roster.h"
+#include "game/Flow/GameManager.h"
 #include "game/Islands/LevelPool.h"
 #include "game/Islands/LevelStage.h"
 #include "game/Islands/Podium.h"
@@ -448,6 +449,13 @@ sky::Routine LevelGenerator::RankRoutine(std::vector<sky::Ref<Character>> order)
 }
 
 void LevelGenerator::OnSkip() {
+  // A level ends once: the skip's rewarded ad may pay just after the player reached the podium or fell,
+  // and a second outcome would advance the level sequence and pay the level's reward twice.
+  const GameManager::State state = GameManager::CurrentState();
+  if (state == GameManager::State::WON || state == GameManager::State::FAILED) {
+    sky::Log::Warning("LevelGenerator: the level is already over; the skip is ignored", this);
+    return;
+  }
   if (race_.player) {
     if (const Podium* podium = GetPodium()) {
       race_.player->Rank(1, podium->GetRankPosition(1));

@@ -154,6 +154,7 @@ void UiManager::OnLevelInit() {
   ConnectGameManager();
   InitInventory();
   levelOver_ = false;
+  failed_ = false;
   const LevelManager* levels = LevelManager::instance.Get();
   wasChallenge_ = levels != nullptr && levels->isChallengeActivated;
   wasBonusLevel_ = !wasChallenge_ && levels != nullptr && levels->bonusActivated;
@@ -262,6 +263,12 @@ Routine UiManager::BonusLabelRoutine() {
 }
 
 void UiManager::OnWin(const Events::Progression::Win& win) {
+  if (levelOver_ || failed_) {
+    Log::Warning(
+        levelOver_ ? "A second win of the level is ignored" : "A win after the level failed is ignored",
+        this);
+    return;
+  }
   levelOver_ = true;
   Hide<InGameMenu>(true, false);
   if (wasBonusLevel_ && !bonusLevelIndicatorDisappeared_) {
@@ -292,12 +299,18 @@ void UiManager::ShowBonusWinMenu() {
 }
 
 void UiManager::OnFail(const Events::Progression::Fail& fail) {
+  if (levelOver_) {
+    Log::Warning("A fail after the level was won is ignored", this);
+    return;
+  }
+  failed_ = true;
   Hide<InGameMenu>(true, false);
   Hide<LevelNumberIndicator>(true, false);
   // Hidden whatever the flags.
   if (KeyGroup* keys = keyGroup_.Get()) keys->Hide();
   if (GemGroup* gems = gemGroup_.Get()) gems->Hide();
-  StartRoutine(ShowFailMenuLater(fail));
+  StopRoutine(failMenuRoutine_);
+  failMenuRoutine_ = StartRoutine(ShowFailMenuLater(fail));
 }
 
 Routine UiManager::ShowFailMenuLater(Events::Progression::Fail fail) {
@@ -310,6 +323,8 @@ void UiManager::ShowFailMenu(const Events::Progression::Fail& fail) {
 }
 
 void UiManager::OnRevive() {
+  failed_ = false;
+  StopRoutine(failMenuRoutine_);
   if (!wasChallenge_) {
     Show<InGameMenu>(true, false);
     Show<LevelNumberIndicator>();

@@ -114,7 +114,12 @@ class UiManager : public UiManagerBase {
   bool wasBonusLevel_ = false;
   bool wasChallenge_ = false;
   bool bonusLevelIndicatorDisappeared_ = false;
+  // Set by the level's win; a fail sets failedPending_ until a revive. A level ends once: whatever outcome
+  // comes after the first (a paid skip as the player reaches the podium, an opponent arriving after the
+  // player) would stack a second end screen over the first and pay its reward again.
   bool levelOver_ = false;
+  bool failed_ = false;
+  RoutineHandle failMenuRoutine_;
 };
 
 }  // namespace sky

@@ -209,6 +209,30 @@ TEST_F(UiManagerTest, EveryWayOnFromTheWinScreensIsAButtonATapFinds) {
   EXPECT_TRUE(NoErrors()) << app.log().Dump();
 }
 
+// A level ends once: a second win while the win screen pops in (the skip button's ad paying as the player
+// reaches the podium) and a fail after it (an opponent arriving later) change nothing on the screen, and
+// the reward is paid once.
+TEST_F(UiManagerTest, ASecondOutcomeWhileTheWinScreenShowsChangesNothingAndPaysNothingMore) {
+  const int gemsBefore = GemManager::instance->GetGemCount();
+  StartLevel();
+  DebugConsole::Execute("progression.win");
+  app.StepSeconds(0.3f);
+  DebugConsole::Execute("progression.win");
+  EventManager::Raise(Events::Progression::Fail(40, false));
+  app.StepSeconds(1);
+  EXPECT_TRUE(Shown("WinMenu"));
+  EXPECT_FALSE(Shown("FailMenu"));
+  ASSERT_TRUE(TapButton("ClaimNoThanksButton"));
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore + 100);
+  DebugConsole::Execute("progression.win");
+  app.StepSeconds(1.5f);
+  sky::Vector2 point;
+  EXPECT_FALSE(sky::ScreenTapper::FindTappable("ClaimNoThanksButton", point)) << "no second reward to take";
+  ASSERT_TRUE(StepUntil([] { return GameManager::CurrentState() == State::READY_TO_PLAY; }));
+  EXPECT_EQ(GemManager::instance->GetGemCount(), gemsBefore + 100);
+  EXPECT_EQ(LevelManager::instance->commonLevelNumber, 2) << "one level on, not two";
+}
+
 TEST_F(UiManagerTest, AFailShowsTheFailMenuAMomentLaterAndARevivePutsTheButtonsBack) {
   ui->isRewardedAdReady = [] { return true; };
   ui->requestRewardedAd = [](const std::string&, std::function<void()> onReward, std::function<void()>) {
