@@ -484,6 +484,13 @@ void PlayerCharacter::SetBlocksHeight() {
   }
 }
 
+void PlayerCharacter::OnStageChanged(int oldStage, int newStage) {
+  SetBridgePassed(oldStage, newStage);
+  if (const RaceState* race = RaceState::Current())
+    EventManager::Raise(
+        Events::Progression::LevelProgressChanged(static_cast<float>(PlayerProgress(*race)) / 100.0f));
+}
+
 void PlayerCharacter::OnRevive() {
   failed = false;
   revived = true;

@@ -109,7 +109,8 @@ class PlayerCharacter : public Character, public sky::RacePlayer {
   // ---- what the race does differently for the player --------------------------------------------------
   [[nodiscard]] bool LeavesTheRaceBelowTheSea() const override { return false; }
   void OnFellOff() override;
-  void OnStageChanged(int oldStage, int newStage) override { SetBridgePassed(oldStage, newStage); }
+  // The passed bridges are marked, and the HUD's progress bar follows the player up the islands.
+  void OnStageChanged(int oldStage, int newStage) override;
   void OnReachedPodium() override;
   void OnBuildingCapLifted() override { ladderBlockY = std::numeric_limits<float>::max(); }
   void OnStackSpentOn(float pieceY) override { ladderBlockY = pieceY; }

@@ -317,6 +317,18 @@ TEST_F(DoorTest, GatesThatMayNotBePassedLeaveThePlayerWhereItIs) {
   }
 }
 
+// The HUD's bar follows the player alone: half-way after the first of two islands.
+TEST_F(DoorTest, ThePlayersProgressGoesToTheHudWhenItReachesTheNextIsland) {
+  std::vector<float> progress;
+  EventManager::Listen<Events::Progression::LevelProgressChanged>(
+      listener, [&](const Events::Progression::LevelProgressChanged& e) { progress.push_back(e.progress); });
+  NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
+  opponent->PassBridgeDoor(*bridge);
+  EXPECT_TRUE(progress.empty());
+  player->PassBridgeDoor(*bridge);
+  EXPECT_EQ(progress, (std::vector<float>{0.5f}));
+}
+
 TEST_F(DoorTest, AnotherColourPassingLaterRecoloursTheGate) {
   NonPlayerCharacter* opponent = SpawnOpponent({3, 0, -3}, BLUE);
   player->PassBridgeDoor(*bridge);
