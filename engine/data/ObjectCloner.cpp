@@ -55,10 +55,11 @@ GameObject* CloneObjectTree(Engine& engine, GameObject& original, Transform* par
       if (!source->activeSelf()) copy->SetActive(false);
       for (const auto& component : source->components()) {
         if (component->IsDestroyRequested()) continue;
-        const ComponentType* type = ComponentRegistry::Of(*component);
+        const Component& instance = *component;
+        const ComponentType* type = ComponentRegistry::Of(instance);
         if (type == nullptr) {
           Log::Error("Instantiate: " + source->transform().Path() + ": component " +
-                     ComponentRegistry::ReadableTypeName(typeid(*component)) +
+                     ComponentRegistry::ReadableTypeName(typeid(instance)) +
                      " is not registered and is left out of the copy");
           continue;
         }

@@ -29,10 +29,11 @@ Json WriteObject(const GameObject& object, WriteContext& context) {
   Json components = Json::array();
   for (const auto& component : object.components()) {
     if (component->IsDestroyRequested()) continue;
-    const ComponentType* type = ComponentRegistry::Of(*component);
+    const Component& instance = *component;
+    const ComponentType* type = ComponentRegistry::Of(instance);
     if (type == nullptr) {
       Log::Warning("Saving " + transform.Path() + ": component " +
-                   ComponentRegistry::ReadableTypeName(typeid(*component)) +
+                   ComponentRegistry::ReadableTypeName(typeid(instance)) +
                    " is not registered and is left out");
       continue;
     }
