@@ -7,19 +7,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-
-namespace {
-
-class NullSink final : public sky::LogSink {
- public:
-  void Write(const sky::LogRecord&) override {}
-};
-
-}  // namespace
+#include "tests/fuzz/SilentLog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullSink sink;
-  sky::Log::AddSink(&sink);
+  sky::fuzz::SilenceLog();
   return 0;
 }
 

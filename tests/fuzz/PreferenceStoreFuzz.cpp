@@ -10,13 +10,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "tests/fuzz/SilentLog.h"
 
 namespace {
-
-class NullSink final : public sky::LogSink {
- public:
-  void Write(const sky::LogRecord&) override {}
-};
 
 std::string& InputPath() {
   static std::string path = "/tmp/skystairs-preferences-fuzz-" + std::to_string(::getpid()) + ".json";
@@ -26,8 +22,7 @@ std::string& InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullSink sink;
-  sky::Log::AddSink(&sink);
+  sky::fuzz::SilenceLog();
   return 0;
 }
 

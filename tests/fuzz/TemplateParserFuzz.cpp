@@ -9,20 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-
-namespace {
-
-// The log is dropped: errors are the expected outcome of most inputs.
-class NullSink final : public sky::LogSink {
- public:
-  void Write(const sky::LogRecord&) override {}
-};
-
-}  // namespace
+#include "tests/fuzz/SilentLog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static NullSink sink;
-  sky::Log::AddSink(&sink);
+  sky::fuzz::SilenceLog();
   sky::Log::SetMinimumLevel(sky::LogLevel::Error);
   sky::Resources::SetRoot(SKYSTAIRS_SOURCE_DIR "/tests/engine/data/fixtures");
   return 0;
